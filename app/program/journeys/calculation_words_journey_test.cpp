@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,78 @@ TEST(Journey, AKeptProjectIsCalculatedOrRefusedInTheUsersWordsAndAWaterNoPlantHa
     for (std::size_t k = 0; k < std::size(files); ++k) EXPECT_EQ(contentOf(files[k]), before[k]) << files[k];
     for (const auto& entry : fs::directory_iterator(home.projects()))
         EXPECT_NE(entry.path().extension(), ".html") << entry.path();
+}
+
+// A GO that fails, then the tab shown again, and a plant whose calculation meets a flow
+// without a finite value, each message read from its box. On the seawater sample a dose
+// to a concentrate S&DSI of 3 drives the water's ionic strength below 0: the message gave
+// it with fifteen digits, and the tab shown again said "A complete feed water analysis is
+// required for scaling calculation." of a complete analysis. On the two-pass sample with
+// pass 2's concentrate recycled, a blend flow of 10.2 m³/h and pass 1's recovery typed as
+// 99.5 % on the "Scaling" tab of the design saved and opened again, "Perform Calculations"
+// said "Division: argument is not a finite number".
+TEST(Journey, AFailedGoAndAPlantThatCannotBeCalculatedAreToldWhereTheyFail) {
+    namespace scaling = rules::form::scaling_tab;
+    namespace configuration = controls::configuration_tab;
+    Home home;
+    earlierStart(home);
+    home.writeSetting("Main", "UnitIndex", "3");   // the samples' m³/h and bar
+    const fs::path seawater = copySample("seawater.drev", home.projects());
+    const fs::path twoPass = copySample("two_pass_blending.drev", home.projects());
+    const fs::path recycled = home.projects() / "recycled.drev";
+    const std::string before = contentOf(twoPass);
+    std::vector<std::string> told;
+
+    home.start({seawater.string()}, [&](Driver& drev) {
+        Widget form = entryForm(drev);
+        drev.showTab(form, "Scaling");
+        drev.enter(drev.child(form, scaling::ScalingRecovery), "75");
+        drev.settle();
+        drev.click(drev.child(form, scaling::AdjustedPHOption));
+        drev.settle();
+        drev.type(drev.child(form, scaling::TargetIndex), "3");
+        drev.click(drev.child(form, scaling::DoseToIndexButton));
+        const std::string failure = answerMessage(drev, "OK");
+        drev.settle();
+        told.push_back(failure);
+        EXPECT_NE(failure.find("ionic strength"), std::string::npos) << failure;
+        EXPECT_TRUE(std::regex_search(failure, std::regex(R"(the water's is -?[0-9]+\.[0-9]{1,4} mol/kg)"))) << failure;
+        // Shown again: the failure it met, and the "Feed" tab.
+        drev.showTab(form, "Configuration");
+        drev.showTab(form, "Scaling");
+        const std::string again = answerMessage(drev, "OK");
+        drev.settle();
+        told.push_back(again);
+        EXPECT_EQ(again, failure);
+
+        form = openProject(drev, form, twoPass);
+        drev.showTab(form, "Configuration");
+        drev.choose(drev.child(form, configuration::PassList), "Pass 1");
+        drev.setChecked(drev.child(form, configuration::PassRecycleBox), true);
+        drev.settle();
+        drev.enter(drev.child(form, configuration::PassRecycle), "2.44");
+        drev.settle();
+        drev.choose(drev.child(form, configuration::PassList), "Pass 2");
+        drev.enter(drev.child(form, configuration::BlendFlow), "10.2");
+        drev.settle();
+        // Saved and opened again: pass 1's recovery typed next keeps its feed.
+        saveAs(drev, form, recycled);
+        form = openProject(drev, form, recycled);
+        drev.showTab(form, "Scaling");
+        drev.enter(drev.child(form, scaling::ScalingRecovery), "99.5");
+        drev.settle();
+        drev.click(drev.child(form, scaling::ScaleCalculationButton));
+        drev.settle();
+        const Told refusal = calculateWithTheButton(drev, form);
+        told.push_back(refusal.text);
+        EXPECT_EQ(refusal.text, "Case 1: The calculation of stage 1 of pass 1 meets a flow, a pressure or a "
+                                "concentration without a finite value: the design cannot be calculated as it stands.  "
+                                "Please review your design.");
+        drev.menu(form, {"mnuFile", "mnuExit"});
+        exitProgram(drev, "No");
+    });
+    for (const std::string& text : told) EXPECT_EQ(test::NotInUserWords(text, "DREV"), "") << text;
+    EXPECT_EQ(contentOf(twoPass), before) << "the sample as it was";
 }
 
 }  // namespace
