@@ -16,6 +16,7 @@
 #include "drev/base/xml.h"
 #include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/form/feed_controls.h"
+#include "drev/rules/form/scaling_controls.h"
 #include "drev/test/error_texts.h"
 #include "journey_steps.h"
 
