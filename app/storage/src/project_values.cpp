@@ -103,7 +103,8 @@ Solutes configuredSolutes() {
 struct PlantRanges {
     plant_limits::Span temperature = plant_limits::WaterTemperatureC;   // liquid water
     std::string temperatureUnit = " °C";
-    plant_limits::Span flow{0.0, true, plant_limits::MostFlowGpm, true};   // from none to the most of any plant
+    // A flow from none up: the entry form derives flows of any size from the flux and the
+    // recoveries (beyond the most of any plant, which the calculate command refuses).
     std::string flowUnit = " gpm";
 };
 
@@ -126,7 +127,6 @@ PlantRanges plantRangesOf(const xml::Node& project) {
     const std::int16_t flow = unitOf("Flow_Unit_Idx");
     if (flow != fuGpm && lists.FlowUnits && listsNumber(lists.FlowUnits, unitEntry, flow)) {
         try {
-            ranges.flow.highest = converter.ConvertUnit(flow, ucFlowRate, plant_limits::MostFlowGpm, fuGpm);
             ranges.flowUnit = " " + GetUnitNameByIndex(flow, lists.FlowUnits);
         } catch (const Error&) {
             // no factor: the range stays in gpm
@@ -158,7 +158,7 @@ std::string outsideThePlant(std::string_view table, std::string_view field, doub
     const auto rule = [&](const std::string& what, const plant_limits::Span& range, const std::string& unit) {
         return range.holds(value) ? std::string() : rangeRule(what, range, unit);
     };
-    const auto flow = [&] { return rule("a flow is", ranges.flow, ranges.flowUnit); };
+    const auto flow = [&] { return value >= 0.0 ? std::string() : "; a flow is at least 0" + ranges.flowUnit + "."; };
     if (table == "tblDREVCases") {
         if (field == "Temperature")
             return rule("the temperature of liquid water is", ranges.temperature, ranges.temperatureUnit);

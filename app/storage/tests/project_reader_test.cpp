@@ -709,7 +709,9 @@ TEST_F(ProjectReaderTest, AValueTheFormCannotShowRefusesTheProjectWhole) {
 // end of its range, a hair inside and a hair beyond, and far beyond, in °C and °F and in
 // each flow unit, is kept inside its range and refused beyond it, the refusal naming its
 // place, its field and the range in the file's units; a water whose solutes together fill
-// a litre is refused with them.
+// a litre is refused with them. A flow is refused below 0 only: the form derives flows of
+// any size (a flux of 99999999 gave a feed of 185185183.33 gpm, which a save wrote and the
+// open refused).
 TEST_F(ProjectReaderTest, WatersAndFlowsBeyondThePlantsRangesAreRefusedNamingTheirFieldInTheFilesUnits) {
     enum class Range { Temperature, PH, AdjustedPH, Dissolved, Concentration, Flow };
     struct Field {
@@ -751,8 +753,9 @@ TEST_F(ProjectReaderTest, WatersAndFlowsBeyondThePlantsRangesAreRefusedNamingThe
         const plant_limits::Span temperature{
             main.ConvertUnit(units.temperature, ucTemperature, water.lowest, tuCelsius), water.lowestIncluded,
             main.ConvertUnit(units.temperature, ucTemperature, water.highest, tuCelsius), water.highestIncluded};
-        const plant_limits::Span flow{0.0, true, main.ConvertUnit(units.flow, ucFlowRate, plant_limits::MostFlowGpm, fuGpm),
-                                      true};
+        // A flow from none up to the largest number a project file holds: the entry form
+        // derives flows beyond any plant from the flux (the calculate command refuses them).
+        const plant_limits::Span flow{0.0, true, 1e300, true};
         for (const Field& field : fields) {
             plant_limits::Span span = flow;
             std::string unit = units.flowName;
@@ -819,6 +822,10 @@ TEST_F(ProjectReaderTest, WatersAndFlowsBeyondThePlantsRangesAreRefusedNamingThe
                 }
                 EXPECT_NE(told.find(std::string(field.named) + " the value \"" + typed + "\""), std::string::npos)
                     << told;
+                if (field.range == Range::Flow) {
+                    if (value < 0) EXPECT_NE(told.find("; a flow is at least 0" + unit + "."), std::string::npos) << told;
+                    continue;
+                }
                 // The range in the file's units, its ends as a message shows computed numbers.
                 EXPECT_NE(told.find(" " + RangeText(span, unit) + "."), std::string::npos) << told;
             }

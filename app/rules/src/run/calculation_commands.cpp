@@ -11,6 +11,7 @@
 #include "drev/base/text.h"
 #include "drev/rules/form/case_controls.h"
 #include "drev/rules/case/case_editing.h"
+#include "drev/rules/configuration/configuration_tab_support.h"
 #include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/settings/fault_words.h"
 #include "drev/rules/settings/prompts.h"
@@ -73,6 +74,14 @@ std::optional<double> CalculationCommands::fieldNumber(const ControlId& field) c
     return storage::ReadNumber(form_.state.text(field));
 }
 
+std::optional<double> CalculationCommands::operatingTemperatureShown() const {
+    if (form_.state.at(configuration_tab::OperatingTemperature).visible)
+        return fieldNumber(configuration_tab::OperatingTemperature);
+    auto item = form_.currentCase();
+    const auto water = form_.CalcButtonIndex == kAdjustedFeedSource ? item->Fed_Adjusted() : item->WaterFed();
+    return storage::ReadNumber(systab::shownIn(fldTemperature, water->Temperature()->Value()));
+}
+
 void CalculationCommands::IsReadyToRun(bool CheckName, bool& Ready) {
     Ready = false;
     auto passes = form_.currentCase()->System()->Passes();
@@ -117,7 +126,7 @@ void CalculationCommands::cmdCal_Click(int Index) {
     // Values that no plant can have end the click before the scaling calculation and the
     // flux question work on them, as they end the run; with the adjusted feed, the
     // temperature and recovery of its scaling calculation too.
-    const std::optional<double> temperature = fieldNumber(configuration_tab::OperatingTemperature);
+    const std::optional<double> temperature = operatingTemperatureShown();
     ScalingInput scaling;
     if (Index == 1) {
         if (temperature && *temperature > 0) scaling.temperature = temperature;   // else asked for below
@@ -215,9 +224,8 @@ void CalculationCommands::mnuCalRun_FromMenu() {
     auto item = form_.currentCase();
     const bool adjustedFirst = form_.CalcButtonIndex == kAdjustedFeedSource &&
                                !form_.scaling().calculation().AdjustedFeedCalculated(item);
-    const auto caseWater = form_.CalcButtonIndex == kAdjustedFeedSource ? item->Fed_Adjusted() : item->WaterFed();
-    const double temperature =
-        fieldNumber(configuration_tab::OperatingTemperature).value_or(caseWater->Temperature()->Value());
+    const std::optional<double> shown = operatingTemperatureShown();
+    const double temperature = shown.value_or(0.0);
     ScalingInput scaling;
     if (adjustedFirst) {
         if (temperature > 0) scaling.temperature = temperature;

@@ -91,6 +91,10 @@ private:
     bool inputAccepted(const ScalingInput* scaling);
     // The number in a text box; empty when it holds none.
     std::optional<double> fieldNumber(const ControlId& field) const;
+    // The operating temperature as the "Configuration" tab shows it: its field while its row
+    // is shown; else (a feed entered as a total, or one without carbonate, hides the row) the
+    // case's temperature of the feed the command calculates with, as the row would show it.
+    std::optional<double> operatingTemperatureShown() const;
     // The scaling recovery (a fraction) for cmdCal(1): the "Scaling" tab's field when it
     // holds the current case's values, else the case's own.
     std::optional<double> scalingRecovery() const;
