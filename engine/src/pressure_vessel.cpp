@@ -196,6 +196,21 @@ double Pressure_Vessel::walkPermeatePressures(double outletPressure, bool evenSt
     return change;
 }
 
+void Pressure_Vessel::CarryNoFlow(const Stream& feed) {
+    change_ = 0;
+    permeate_->flow = 0;
+    if (elements_.Count() == 0) return;
+    engine::Element& first = FirstElement();
+    if (!Feed_Stream) Feed_Stream = first.Feed_Stream;
+    first.Feed_Stream = Feed_Stream;
+    Feed_Stream->copy_from(feed);
+    Feed_Stream->flow = 0;
+    first.Permeate_Stream->flow = 0;
+    first.Concentrate_Stream->copy_from(*Feed_Stream);
+    passFeedThroughRest();
+    Concentrate_Stream = elements_.Item(elements_.Count()).Concentrate_Stream;
+}
+
 void Pressure_Vessel::passFeedThroughRest() {
     const long n = elements_.Count();
     for (long i = 2; i <= n; ++i) {

@@ -32,7 +32,11 @@ std::int16_t Stage::perform_calculations(bool& Refine) {
     Stream& concentrate = required(Concentrate_Stream, "concentrate");
     engine::Pressure_Vessel& vessel = *vessel_;
     if (feed.flow == 0) {
+        // No water reaches the stage: its vessels, their elements and its outlets carry
+        // none, with the feed's water, so that none shows the flows of an earlier visit.
+        vessel.CarryNoFlow(feed);
         permeate.flow = 0;
+        concentrate.copy_from(feed);
         concentrate.flow = 0;
         return 2;
     }

@@ -49,6 +49,38 @@ TEST(ConservationHarness, ASplitBalancesAndAnyLostWaterOrSoluteIsNamed) {
                             "split: SO4 enters");
 }
 
+// A recycle loop's blend point that stops with its outflow off a fresh mix of its inflows
+// by up to 1 % in flow and in each concentration (the engine's loop test) passes on what
+// its inflows bring within RecycleLoopShare of that; off by more, it is a breach. The
+// split rig's two outflows stand for the two inflows.
+TEST(ConservationHarness, ARecycleLoopClosesToWhatItsBlendPointMixes) {
+    SplitRig rig;
+    const std::vector<Water> inflows{waterOf(*rig.split.OutFlow1), waterOf(*rig.split.OutFlow2)};
+    const Water mix = waterOf(*rig.split.Feed);   // 100 gpm, the sum of the two
+    for (const double flowOff : {-0.01, 0.0, 0.0099}) {
+        for (const double concentrationOff : {-0.0099, 0.0, 0.01}) {
+            SCOPED_TRACE(std::to_string(flowOff) + " in flow, " + std::to_string(concentrationOff) + " in concentration");
+            Water out = mix;
+            out.flow *= 1 + flowOff;
+            for (Species& s : out.species) s.concentration *= 1 + concentrationOff;
+            const std::vector<std::string> found =
+                balanceBreaches({mix}, {out}, "loop", ThroughDocument, Carbonate::Conserved, inflows);
+            EXPECT_TRUE(found.empty()) << found.front();
+        }
+    }
+    // Sulfate off by 2.5 %: more than a flow and a concentration each 1 % off carry.
+    Water out = mix;
+    for (Species& s : out.species)
+        if (s.name == "SO4") s.concentration *= 1.025;
+    const std::vector<std::string> found = balanceBreaches({mix}, {out}, "loop", ThroughDocument, Carbonate::Conserved, inflows);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_NE(found[0].find("loop: SO4 enters"), std::string::npos) << found[0];
+    // Without the loop named, 1e-6 of the sides holds, and the 1 % off is a breach of each quantity.
+    Water offByAPercent = mix;
+    offByAPercent.flow *= 1.01;
+    EXPECT_FALSE(balanceBreaches({mix}, {offByAPercent}, "unit", ThroughDocument).empty());
+}
+
 TEST(ConservationHarness, CarbonateMayReSpeciateButNotVanish) {
     SplitRig rig;
     const Water feed = waterOf(*rig.split.Feed), out2 = waterOf(*rig.split.OutFlow2);

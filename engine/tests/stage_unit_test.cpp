@@ -79,6 +79,34 @@ TEST_F(StageTest, AFeedWithoutFlowStopsTheStageAndLeavesThePumpAlone) {
     EXPECT_EQ(stage.Booster_Pump_Pressure, Pump::FirstPressure);
 }
 
+// A stage that took water and then receives none (a pass whose first stage takes the
+// whole feed): its vessel and every element carry no flow and pass no permeate, the
+// water they hold the feed's, not what the earlier visit left.
+TEST_F(StageTest, AStageThatReceivesNoWaterLeavesNoFlowInItsElements) {
+    ASSERT_EQ(calculate(), 0);
+    const Pressure_Vessel& vessel = stage.Pressure_Vessel();
+    ASSERT_GT(vessel.Element().Item(3).Feed_Stream->flow, 0);
+    stage.Feed_Stream->flow = 0;
+    stage.Feed_Stream->Solute().Item("CL").Concentration = 900;
+    EXPECT_EQ(calculate(), 2);
+    EXPECT_EQ(vessel.Feed_Stream->flow, 0);
+    EXPECT_EQ(vessel.Permeate_Stream().flow, 0);
+    EXPECT_EQ(vessel.Concentrate_Stream->flow, 0);
+    for (long i = 1; i <= vessel.Element().Count(); ++i) {
+        const Element& element = vessel.Element().Item(i);
+        SCOPED_TRACE("element " + std::to_string(i));
+        EXPECT_EQ(element.Feed_Stream->flow, 0);
+        EXPECT_EQ(element.Permeate_Stream->flow, 0);
+        EXPECT_EQ(element.Concentrate_Stream->flow, 0);
+        EXPECT_EQ(element.Concentrate_Stream->Solute().Item("CL").Concentration, 900);
+    }
+    EXPECT_EQ(stage.Concentrate_Stream->Solute().Item("CL").Concentration, 900);
+    // Water again: the stage is solved as before.
+    stage.Feed_Stream->flow = 100;
+    EXPECT_EQ(calculate(), 0);
+    EXPECT_GT(vessel.Element().Item(3).Permeate_Stream->flow, 0);
+}
+
 TEST_F(StageTest, AFeedBelowThePermeatePressurePassesUntreated) {
     calculate();
     stage.Feed_Stream->Pressure = 0;

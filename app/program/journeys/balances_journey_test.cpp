@@ -3,8 +3,11 @@
 // calculated again. The second report shows the product of that blend, (150 × 25.34 + 40
 // × 2015.69) / 190 = 444.36 mg/L, not the 259.61 mg/L of the first; each report obeys the
 // laws of a calculation (Driver::waitForReports); and the design saved and calculated in a
-// new start of the program, without the calculation before, gives the same figures.
+// new start of the program, without the calculation before, gives the same figures. A feed
+// temperature typed into a saved sample: the raw feed of the reports is the feed's
+// analysis at that temperature.
 #include "drev/rules/form/configuration_controls.h"
+#include "drev/rules/form/feed_controls.h"
 #include "drev/test/calculation_laws.h"
 #include "journey_steps.h"
 
@@ -92,6 +95,76 @@ TEST(Journey, ABlendFlowChangedAndCalculatedAgainShowsTheProductOfTheNewBlend) {
     for (const std::string& differing : drev::test::laws::differingFigures(changed, opened))
         ADD_FAILURE() << "after the changes | opened fresh: " << differing;
     EXPECT_FALSE(changed.passes.empty());
+}
+
+// The brackish sample's pass at 99.5 %: the feed pump cannot meet it (its notice answered),
+// the first stage takes the whole feed, and stage 2, which receives no water, shows none in
+// its row and in each of its elements' rows; the reports obey the laws of a calculation
+// (Driver::waitForReports).
+TEST(Journey, AStageThatReceivesNoWaterShowsNoneInItsElements) {
+    Home home;
+    earlierStart(home);
+    const fs::path sample = copySample("brackish_one_pass.drev", home.projects());
+    home.start({sample.string()}, [&](Driver& drev) {
+        const Widget form = entryForm(drev);
+        drev.showTab(form, "Configuration");
+        const Widget recovery = drev.child(form, rules::form::configuration_tab::Recovery);
+        drev.click(recovery);
+        drev.type(recovery, "99.5");
+        drev.leave(recovery);
+        drev.settle();
+        calculateFromConfiguration(drev, form);
+        if (calculationAsks(drev, form)) {
+            const std::string notice = answerMessage(drev, "OK");
+            if (notice.rfind("Pass 1: the feed pump cannot bring the permeate flow", 0) != 0)
+                throw JourneyFailure("the run said: " + notice);
+        }
+        const figures::Report report = figures::readDetailedReport(drev.waitForReports().first);
+        if (report.passes.empty() || report.passes[0].stages.size() != 2)
+            throw JourneyFailure("the report shows no pass of two stages");
+        const figures::Stage& second = report.passes[0].stages[1];
+        EXPECT_EQ(second.feedFlow.text, "0.00");
+        EXPECT_EQ(second.permeateFlow.text, "0.00");
+        EXPECT_FALSE(second.elements.empty());
+        for (const figures::ElementRow& element : second.elements) {
+            EXPECT_EQ(element.feedFlow.text, "0.00");
+            EXPECT_EQ(element.permeateFlow.text, "0.00");
+        }
+        drev.menu(reopenEntryForm(drev), {"mnuFile", "mnuExit"});
+        exitProgram(drev, "No");
+    });
+}
+
+// The brackish sample opened and saved, a feed temperature typed on the "Feed" tab and
+// Calculation > Run: the raw feed the reports show is the feed's analysis at that
+// temperature, its TDS the sum of its solutes (Driver::waitForReports holds the laws), not
+// the TDS the file kept from the carbonate split at the temperature before, as the "Feed"
+// tab shows it.
+TEST(Journey, AFeedTemperatureTypedGivesTheRawFeedTheTdsOfItsSolutesInTheReports) {
+    Home home;
+    earlierStart(home);
+    const fs::path sample = copySample("brackish_one_pass.drev", home.projects());
+    home.start({sample.string()}, [&](Driver& drev) {
+        const Widget form = entryForm(drev);
+        drev.menu(form, {"mnuFile", "mnuFileSave"});
+        drev.settle();
+        drev.showTab(form, "Feed");
+        drev.enter(drev.child(form, rules::form::feed_tab::FeedTemperature), "21.2");
+        drev.settle();
+        const std::string tdsShown = drev.text(drev.child(form, rules::form::feed_tab::Tds));
+        drev.menu(form, {"mnuCal", "mnuCalRun"});
+        const figures::Report report = figures::readDetailedReport(drev.waitForReports().first);
+        if (report.passes.empty()) throw JourneyFailure("the detailed report shows no pass");
+        const figures::Water* raw = report.passes.front().stream(figures::Role::RawFeed);
+        if (!raw || !raw->tds.known()) throw JourneyFailure("the detailed report shows no raw feed's TDS");
+        // The same figure as the "Feed" tab shows, within the rounding of both.
+        const std::optional<figures::Figure> shown = drev::test::laws::fieldNumber(tdsShown, '.');
+        if (!shown) throw JourneyFailure("the \"Feed\" tab's TDS shows " + tdsShown);
+        drev::test::laws::Breaches found;
+        drev::test::laws::sameNumber(*shown, *raw->tds, raw->tds.rounding, "the \"Feed\" tab's TDS and the raw feed's", found);
+        if (!found.empty()) throw JourneyFailure(found.front());
+        exitProgram(drev, "No");
+    });
 }
 
 }  // namespace

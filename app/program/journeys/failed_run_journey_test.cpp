@@ -22,11 +22,14 @@ constexpr const char* kBrackishProject = "Brackish well water";
 // What a failed run may change in the file: the engine's results in the streams and
 // pumps that the file keeps (the system's recovery, each pass's feed and permeate flows and
 // pressures, each stage's feed flow, recovery and pump pressure) once the engine has
-// written them back, and the design date of the save. Everything else was entered.
+// written them back, the TDS of the feed (entered ion by ion: the sum of the ions of the
+// blend the run's feed chemistry made, its hydroxide that of its pH), and the design date
+// of the save. Everything else was entered.
 bool isResult(const std::string& path) {
     static const char* const results[] = {
         "tblDREVCases[1]/Recovery",        "tblDREVSysPasses[1]/Perm_Flow",     "tblDREVSysPasses[1]/Feed_Flow",
-        "tblDREVSysPasses[1]/Feed_Pressure", "tblDREVSysPasses[1]/Exit_Pressure", "/Design_Date"};
+        "tblDREVSysPasses[1]/Feed_Pressure", "tblDREVSysPasses[1]/Exit_Pressure", "tblDREVCases[1]/TDS",
+        "/Design_Date"};
     for (const char* result : results)
         if (path.size() >= std::string_view(result).size() && path.ends_with(result)) return true;
     for (const char* stageResult : {"/Recovery", "/Feed_Flow", "/PumpPressure"})

@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,22 @@ private:
     std::uint64_t state_;
 };
 
+// The seed and the number of steps of a table's draws: the committed ones, or those of
+// DREV_BALANCES_SEED and DREV_BALANCES_STEPS to replay a sequence found with others.
+std::uint64_t drawnSeed(std::uint64_t committed) {
+    const char* given = std::getenv("DREV_BALANCES_SEED");
+    return given && *given ? std::strtoull(given, nullptr, 10) : committed;
+}
+int drawnSteps(int committed) {
+    const char* given = std::getenv("DREV_BALANCES_STEPS");
+    return given && *given ? std::atoi(given) : committed;
+}
+// Whether a sample is drawn: every one, or only the one DREV_BALANCES_SAMPLE names.
+bool drawnSample(const std::string& sample) {
+    const char* given = std::getenv("DREV_BALANCES_SAMPLE");
+    return !given || !*given || sample == given;
+}
+
 class Balances : public CalculationFormTest {
 protected:
     // The project shown in a fresh entry form (the program makes one each time it shows
@@ -85,22 +103,28 @@ protected:
     }
     std::string shown(double value) { return storage::FormatByMagnitude(value); }
 
-    // Calculates from the "Configuration" tab (the nanofiltration's refinement answered
-    // `refine`), holds the reports and the case to the laws, and
-    // returns what the detailed report shows.
+    // How a calculation starts: "Perform Calculations" on the "Configuration" tab, the
+    // button it shows (of the adjusted feed for a feed entered ion by ion), or Calculation >
+    // Run on the form as it stands (the feed its tab chose: the raw feed from the "Feed" tab).
+    enum class Start { Button, Menu };
+
+    // Calculates (the nanofiltration's refinement answered `refine`), holds the reports and
+    // the case to the laws, and returns what the detailed report shows.
     Report calculate(const std::shared_ptr<cDREVProject>& project, bool refine, const std::string& what,
-                     bool lookAtTheForm = true) {
+                     bool lookAtTheForm = true, Start start = Start::Button) {
         SCOPED_TRACE(what);
-        show(project);
+        if (start == Start::Button) show(project);
         prompts.messages.clear();
         if (asksToRefine(*project)) prompts.answer(refine ? MsgResult::Yes : MsgResult::No);
-        // "Perform Calculations": the button the tab shows (of the adjusted feed for a feed
-        // entered ion by ion).
-        for (const auto& button : ct::CalculateButtons)
-            if (state().at(button).visible) {
-                state().userClicked(button);
-                break;
-            }
+        if (start == Start::Menu) {
+            state().userClicked(form::ControlId{"mnuCalRun", -1});
+        } else {
+            for (const auto& button : ct::CalculateButtons)
+                if (state().at(button).visible) {
+                    state().userClicked(button);
+                    break;
+                }
+        }
         EXPECT_TRUE(prompts.scriptUsed()) << what << ": the refinement question did not come";
         EXPECT_TRUE(form->CalcDone) << what << ": " << (prompts.messages.empty() ? "" : prompts.messages.back().text);
         if (!form->CalcDone) return {};
@@ -130,15 +154,18 @@ protected:
         return false;
     }
 
-    // The same design saved, opened fresh and calculated with the same feed and answer:
+    // The same design saved, opened fresh and calculated with the same feed and answer
+    // (Calculation > Run from the tab `menuFrom`, else the "Configuration" tab's button):
     // the same figures.
     void expectSameAsFresh(const std::shared_ptr<cDREVProject>& project, const Report& figures, bool refine,
-                           const std::string& what) {
+                           const std::string& what, std::optional<int> menuFrom = std::nullopt) {
         const std::string file = (projects() / "fresh.drev").string();
         ASSERT_TRUE(storage::cDREVMain().SaveProject(project, file));
         auto fresh = openProject(file);
         ASSERT_TRUE(fresh);
-        const Report again = calculate(fresh, refine, what + ", opened fresh", false);
+        if (menuFrom) show(fresh, *menuFrom);
+        const Report again =
+            calculate(fresh, refine, what + ", opened fresh", false, menuFrom ? Start::Menu : Start::Button);
         for (const std::string& differing : laws::differingFigures(figures, again))
             ADD_FAILURE() << what << ": after the changes | opened fresh: " << differing;
     }
@@ -321,13 +348,14 @@ public:
 TEST_F(BalancesTable, EveryCalculationAfterAnyChangeObeysItsLawsAndForgetsWhatCameBefore) {
     const char* samples[] = {"brackish_one_pass.drev", "two_pass_blending.drev", "seawater.drev", "nanofiltration.drev"};
     const double blendSteps[] = {0.4, 0.7, 0.0};   // 10 %, 20 %, off (BalancesTable::blend)
-    constexpr int kDrawnChanges = 2;
+    const int kDrawnChanges = drawnSteps(2);
     for (std::uint64_t s = 0; s < std::size(samples); ++s) {
         const std::string sample = samples[s];
+        if (!drawnSample(sample)) continue;
         SCOPED_TRACE(sample);
         auto project = openProject(sampleFile(sample).string());
         ASSERT_TRUE(project);
-        Draws draws(92000 + s);
+        Draws draws(drawnSeed(92000) + s);
         bool refine = draws.next() < 0.5;
         calculate(project, refine, sample + " as opened");
         const std::vector<Row> table = rows();
@@ -415,6 +443,140 @@ TEST_F(BalancesTable, ABlendFlowChangedShowsTheProductOfTheNewBlend) {
     ASSERT_TRUE(product);
     EXPECT_EQ(product->flow.text, "190.00");
     EXPECT_NEAR(*product->tds, 444.4, 0.5);
+}
+
+// A pass run at a recovery so high that its first stage takes all the water: the stages
+// after it receive none, and their vessels and elements show none either (not the flows
+// an earlier round of the feed pump's search left in them). Recoveries from where the
+// last stage still takes water up to where the concentrate still holds its solids, each
+// calculated after the one before. From 99.5 % the pump misses its set point (the first
+// stage takes the whole feed and the pass recovers 100 %), so the form's recovery is not
+// compared.
+TEST_F(BalancesTable, StagesThatReceiveNoWaterShowNoneAnywhere) {
+    auto project = openProject(sampleFile("brackish_one_pass.drev").string());
+    ASSERT_TRUE(project);
+    for (const double recovery : {90.0, 97.0, 99.0, 99.5, 99.7}) {
+        show(project);
+        choosePass(1);
+        type(ct::Recovery, shown(recovery));
+        const Report figures = calculate(project, false, "pass 1 at " + shown(recovery) + " %", false);
+        ASSERT_FALSE(figures.passes.empty());
+        for (const auto& stage : figures.passes[0].stages)
+            if (stage.feedFlow.known() && *stage.feedFlow == 0)
+                for (const auto& element : stage.elements) {
+                    EXPECT_EQ(element.feedFlow.text, "0.00") << recovery << " %, stage " << stage.name;
+                    EXPECT_EQ(element.permeateFlow.text, "0.00") << recovery << " %, stage " << stage.name;
+                }
+        if (HasFailure()) return;
+    }
+}
+
+// A stage recycle closes its loop when the outflow of its blend point is within 1 % of a
+// fresh mix of the feed and the recycle, in flow and in each solute: the larger and the
+// more concentrated the recycle, the more of the pass's feed that 1 % of the blend is.
+// The samples that feed ion by ion, with a second feed water, each recycle from a small
+// one to the largest the table draws, pass 1 at 85 %: each calculation obeys its laws,
+// the balances around the loop to what its blend point mixes, and gives the figures of the
+// same design opened fresh.
+TEST_F(BalancesTable, AStageRecycleClosesItsBalancesToWhatItsLoopMixes) {
+    for (const char* sample : {"seawater.drev", "nanofiltration.drev"}) {
+        SCOPED_TRACE(sample);
+        auto project = openProject(sampleFile(sample).string());
+        ASSERT_TRUE(project);
+        std::string what;
+        ASSERT_TRUE(feedShares(project, 0.86, what));   // 53 %
+        show(project);
+        choosePass(1);
+        type(ct::Recovery, "85");
+        for (const double u : {0.3, 0.65, 1.0}) {
+            ASSERT_TRUE(stageRecycle(project, u, what));
+            const std::string after = std::string(sample) + ", " + what;
+            const Report figures = calculate(project, false, after, false);
+            // The loop starts from the design alone: the figures of the same design opened
+            // fresh, to the last place shown.
+            expectSameAsFresh(project, figures, false, after);
+            if (HasFailure()) return;
+        }
+    }
+}
+
+// The raw feed the reports show is the blend of the feed waters this calculation made,
+// whatever the "Feed" tab was given before it: per draw a sample as it comes or saved and
+// opened again (calculated before or not), its feed entered ion by ion or as a total TDS
+// (from a hundredth to one and a half of the sample's own), a feed pH and a feed
+// temperature typed over the fields' working range and at its ends, now and then a second
+// feed water, and the calculation started with the button the "Configuration" tab shows
+// or with Calculation > Run from the "Feed" tab. The reports and the case obey their laws
+// (the raw feed's TDS is the sum of its solutes; a total entered is kept as typed), and the
+// same design opened fresh and calculated alike shows the same figures (of one feed water).
+TEST_F(BalancesTable, TheRawFeedIsTheBlendThisCalculationMadeWhateverTheFeedTabWasGiven) {
+    namespace ft = form::feed_tab;
+    const char* samples[] = {"brackish_one_pass.drev", "two_pass_blending.drev", "seawater.drev", "nanofiltration.drev"};
+    const std::vector<double> tdsShares = {0.01, 0.1, 0.5, 1.0, 1.5};
+    constexpr int kDraws = 12;
+    Draws draws(92200);
+    for (int d = 0; d < kDraws; ++d) {
+        const std::string sample = samples[d % std::size(samples)];
+        auto project = openProject(sampleFile(sample).string());
+        ASSERT_TRUE(project);
+        std::string what = sample;
+        const bool refine = draws.next() < 0.5;
+        if (draws.next() < 0.5) {
+            calculate(project, refine, what + " as opened", false);
+            what += ", calculated";
+        }
+        if (draws.next() < 0.7) {
+            const std::string file = (projects() / "saved.drev").string();
+            ASSERT_TRUE(storage::cDREVMain().SaveProject(project, file));
+            project = openProject(file);
+            ASSERT_TRUE(project);
+            what += ", saved and opened again";
+        }
+        std::string change;
+        if (draws.next() < 0.25 && feedShares(project, draws.next(), change)) what += ", " + change;
+        show(project, form::TabFeed);
+        cDREVProjItem& c = item(project);
+        std::optional<double> enteredTds;
+        if (draws.next() < 0.3) {
+            // A total TDS: a share of the sample's own.
+            const double own = c.WaterFed()->TDS()->Value();
+            tick(ft::EnterSolutesBox, false);
+            enteredTds = std::max(1.0, std::round(own * draws.pick(tdsShares)));
+            type(ft::Tds, shown(*enteredTds));
+            what += ", a total TDS of " + shown(*enteredTds);
+        } else {
+            tick(ft::EnterSolutesBox, true);
+            if (draws.next() < 0.6) {
+                const std::string pH = shown(std::round((5.5 + 3.5 * draws.next()) * 10) / 10);
+                type(ft::FeedPH, pH);
+                what += ", feed pH " + pH;
+            }
+        }
+        // The feed temperature from 1 to 44.9 °C (the ends of the warnings' range), in the
+        // project's unit.
+        const double u = draws.next();
+        const double celsius = u < 0.1 ? 1.0 : u > 0.9 ? 44.9 : std::round((1 + 43.9 * (u - 0.1) / 0.8) * 10) / 10;
+        const std::string temperature = shown(project->Temperature_Unit() == storage::tuFahrenheit ? celsius * 9 / 5 + 32 : celsius);
+        prompts.acceptAll(true);
+        type(ft::FeedTemperature, temperature);
+        prompts.acceptAll(false);
+        what += ", feed temperature " + temperature;
+        const Start start = draws.next() < 0.5 ? Start::Menu : Start::Button;
+        what += start == Start::Menu ? ", Calculation > Run" : ", Perform Calculations";
+        const Report figures = calculate(project, refine, what, false, start);
+        if (HasFailure()) return;
+        ASSERT_FALSE(figures.passes.empty()) << what;
+        if (enteredTds) {
+            const auto* raw = figures.passes.front().stream(test::figures::Role::RawFeed);
+            ASSERT_TRUE(raw && raw->tds.known()) << what;
+            EXPECT_NEAR(*raw->tds, *enteredTds, raw->tds.rounding + 1e-9 * *enteredTds) << what << ": the raw feed's TDS";
+        }
+        // The file holds one temperature per case: feed waters at temperatures of their own
+        // come back at the blend's, and are not compared.
+        if (c.WaterFeeds()->Count() == 1)
+            expectSameAsFresh(project, figures, refine, what, start == Start::Menu ? std::optional<int>(form::TabFeed) : std::nullopt);
+        if (HasFailure()) return;
+    }
 }
 
 // A GO as the user presses it: its button and its words.
@@ -553,14 +715,15 @@ protected:
 // and targets, which the file does not hold, typed alike), give the same figures.
 TEST_F(ScalingLaws, EveryGoAfterAnyChangeObeysItsLawsAndDependsOnTheCaseAlone) {
     const char* samples[] = {"brackish_one_pass.drev", "two_pass_blending.drev", "seawater.drev", "nanofiltration.drev"};
-    constexpr int kSteps = 8;
+    const int kSteps = drawnSteps(8);
     const std::vector<Row> table = rows();
     for (std::uint64_t s = 0; s < std::size(samples); ++s) {
         const std::string sample = samples[s];
+        if (!drawnSample(sample)) continue;
         SCOPED_TRACE(sample);
         auto project = openProject(sampleFile(sample).string());
         ASSERT_TRUE(project);
-        Draws draws(92100 + s);
+        Draws draws(drawnSeed(92100) + s);
         showScaling(project);
         go({st::ScaleCalculationButton, "Scale Calculation"}, sample + " as opened");
         for (int step = 0; step < kSteps; ++step) {

@@ -16,7 +16,10 @@
 //     rounding of the figures involved (|Q·Δc| + |c·ΔQ| + |ΔQ·Δc| per water) plus 1e-6 of
 //     the larger side (the result document and the unit conversions; ThroughDocument of
 //     conservation.h), or 1 % in a design with a recycle (where the engine stops its loops;
-//     RecycleLoop); on the case with the same relative tolerances. A split keeps the
+//     RecycleLoop); over a region that holds a recycle loop's blend point (the pass of a
+//     stage recycle, that blend point, the system) 1e-6 and 1.01² − 1 of what the blend
+//     point mixes, as far as the loop test lets its outflow differ from a fresh mix
+//     (RecycleLoopShare); on the case with the same relative tolerances. A split keeps the
 //     composition of its inflow. Carbonate is not held where the run set the carbonate
 //     equilibrium of a water again after the engine (each pass's feed, permeate and
 //     concentrate, the system's permeate and concentrate): the exchange of carbon dioxide
@@ -28,7 +31,8 @@
 //     places, else within the rounding of both.
 //  4. A calculation depends on its design alone: a second calculation with nothing changed
 //     gives the same figures, and a calculation after changes the figures of the same
-//     design opened fresh from its saved file (differingFigures).
+//     design opened fresh from its saved file (differingFigures); texts equal, a design
+//     that takes pass 2's concentrate back to pass 1 aside (recyclesPassConcentrate).
 //
 // Figures that look alike but are defined otherwise, and are therefore not compared:
 //  - a feed entered as a total TDS keeps that total, which its solutes need not make: the
@@ -56,6 +60,7 @@
 #include "drev/base/xml.h"
 #include "drev/model/model.h"
 #include "drev/runtime/network_parts.h"
+#include "drev/runtime/stream_map.h"
 #include "drev/test/conservation.h"
 #include "drev/test/conservation_model.h"
 #include "drev/test/report_figures.h"
@@ -162,10 +167,13 @@ inline std::map<std::string, Carried> carried(const Water& w, bool withCarbonate
 }
 
 // Each conserved quantity entering equals the one leaving, within the rounding of the
-// figures and `relative` of the larger side.
+// figures and `relative` of the larger side; over a region that holds the blend point of a
+// recycle loop (`loopInflows`, its inflows), within ThroughDocument and RecycleLoopShare of
+// what the blend point mixes (conservation.h) in place of `relative`.
 inline void checkBalance(const std::vector<const Water*>& in, const std::vector<const Water*>& out, const std::string& where,
-                         double relative, bool withCarbonate, bool flowOnly, Breaches& found) {
-    std::map<std::string, Carried> entering, leaving;
+                         double relative, bool withCarbonate, bool flowOnly, Breaches& found,
+                         const std::vector<const Water*>& loopInflows = {}) {
+    std::map<std::string, Carried> entering, leaving, looped;
     auto add = [&](std::map<std::string, Carried>& side, const Water& w) {
         for (const auto& [name, c] : carried(w, withCarbonate)) {
             if (flowOnly && name != "flow") continue;
@@ -175,10 +183,16 @@ inline void checkBalance(const std::vector<const Water*>& in, const std::vector<
     };
     for (const Water* w : in) add(entering, *w);
     for (const Water* w : out) add(leaving, *w);
+    for (const Water* w : loopInflows) add(looped, *w);
+    if (!loopInflows.empty()) relative = conservation::ThroughDocument.relative;
     for (const auto& [name, c] : leaving) entering.try_emplace(name, Carried{});
     for (const auto& [name, e] : entering) {
         const Carried l = leaving[name];
-        const double allowed = e.rounding + l.rounding + relative * std::max(std::fabs(e.value), std::fabs(l.value));
+        const auto loop = looped.find(name);
+        const double allowed = e.rounding + l.rounding + relative * std::max(std::fabs(e.value), std::fabs(l.value)) +
+                               (loop == looped.end() ? 0.0
+                                                     : conservation::RecycleLoopShare * (std::fabs(loop->second.value) +
+                                                                                          loop->second.rounding));
         if (std::fabs(l.value - e.value) > allowed)
             found.push_back(where + ": " + name + " enters " + number(e.value) + " and leaves " + number(l.value) +
                             " (allowed " + number(allowed) + ")");
@@ -216,12 +230,22 @@ inline void sameNumber(const Figure& a, double b, double bRounding, const std::s
 // ------------------------------------------------------------------ the reports
 
 // Whether the design of a report recycles water: the engine then closes its loops to 1 %
-// (RecycleLoop) from a starting point that the flows of the calculation before give (the
-// flows of the stages and passes seed the recycle's split and blend points), so that the
-// same design calculated after other designs and fresh from its file agree within that.
+// (RecycleLoop). Each loop starts from the system document alone (its streams carry no
+// values of an earlier calculation), so a design that recycles gives the same figures
+// however it was reached.
 inline bool recycles(const figures::Report& report) {
     for (const Pass& p : report.passes)
         if (p.stream(Role::StageRecycle) || p.stream(Role::PassRecycle)) return true;
+    return false;
+}
+// Whether the design of a report takes pass 2's concentrate back to pass 1: the recycle
+// flow is held to the concentrate pass 2 gave in the calculation before (the network is
+// built before this calculation gives one), so a design reached by changes and the same
+// design opened fresh (whose file holds the last calculation) may differ, within the loop's
+// tolerance once the concentrate has settled.
+inline bool recyclesPassConcentrate(const figures::Report& report) {
+    for (const Pass& p : report.passes)
+        if (p.stream(Role::PassRecycle)) return true;
     return false;
 }
 
@@ -271,9 +295,21 @@ struct ReportLaws {
             const Water* permeate = p.stream(Role::PassPermeate);
             const Water* concentrate = p.stream(Role::PassConcentrate);
             const Water* feed = passFeed(p);
+            // The blend point of a stage recycle mixes the recycle with what the stage takes
+            // otherwise: the pass's fresh feed, or the concentrate of the stage before.
+            std::vector<const Water*> stageLoop;
+            if (const Water* recycle = p.stream(Role::StageRecycle))
+                for (std::size_t j = 0; j < p.stages.size(); ++j) {
+                    const figures::Stage& s = p.stages[j];
+                    if (!s.recycleFlow.known() || *s.recycleFlow <= 0) continue;
+                    const Water* fresh = j > 0 ? &p.stages[j - 1].concentrate
+                                               : p.stream(Role::PassFeed) ? p.stream(Role::PassFeed) : p.stream(Role::FreshFeed);
+                    if (fresh) stageLoop.insert(stageLoop.end(), {fresh, recycle});
+                }
             // The pass: its feed, re-equilibrated after the run, is its permeate and concentrate.
             if (feed && permeate && concentrate)
-                checkBalance({feed}, {permeate, concentrate}, pass + " (feed = permeate + concentrate)", rel, false, false, found);
+                checkBalance({feed}, {permeate, concentrate}, pass + " (feed = permeate + concentrate)", rel, false, false, found,
+                             stageLoop);
             // The stages: flow through each; mass through each of a pass without stage recycle.
             for (const figures::Stage& s : p.stages) {
                 const std::string stage = pass + ", stage " + std::to_string(s.name);
@@ -314,7 +350,7 @@ struct ReportLaws {
                 if (firstStageTakesRecycle(p) && fresh)
                     if (const Water* first = p.stream(Role::FirstStageFeed))
                         checkBalance({fresh, recycle}, {first}, pass + " (stage recycle blend into stage 1)", rel, false,
-                                     false, found);
+                                     false, found, {fresh, recycle});
             }
             // Permeate blending: the product is the last pass's permeate and the bypass.
             if (const Water* product = p.stream(Role::Product)) {
@@ -354,7 +390,7 @@ struct ReportLaws {
                     if (const Water* fresh = first.stream(Role::FreshFeed))
                         if (const Water* feed1 = first.stream(Role::PassFeed))
                             checkBalance({fresh, recycle}, {feed1}, "pass 1 feed = fresh feed + pass recycle", rel, false,
-                                         false, found);
+                                         false, found, {fresh, recycle});
                 }
             }
         }
@@ -595,11 +631,11 @@ inline Breaches formBreaches(const figures::Report& report, int pass, const std:
 
 // Every law that the calculated case itself breaks (the current case as the run left it,
 // in the user's units): every water's TDS is the sum of its solutes, within 1e-9 of the
-// larger (the system feed of a case entered as a total TDS keeps that total); flow and
-// each conserved species balance over every blend and split point, element, vessel, stage
-// (Num_PVs vessels), pass and the system, within 1e-6 (1 % in a design with a recycle;
-// conservation.h), the total carbonate only where no water of the balance had its
-// carbonate equilibrium set again after the run.
+// larger (the raw feed and the system feed of a case entered as a total TDS keep that
+// total); flow and each conserved species balance over every blend and split point,
+// element, vessel, stage (Num_PVs vessels), pass and the system, within 1e-6 (1 % in a
+// design with a recycle; conservation.h), the total carbonate only where no water of the
+// balance had its carbonate equilibrium set again after the run.
 inline Breaches caseBreaches(model::cDREVProjItem& item) {
     Breaches found;
     auto system = item.System();
@@ -618,22 +654,43 @@ inline Breaches caseBreaches(model::cDREVProjItem& item) {
         if (std::fabs(shown - sum) > 1e-9 * std::max(std::fabs(shown), std::fabs(sum)) + 1e-12)
             found.push_back(where + ": TDS " + number(shown) + " mg/L, its solutes add up to " + number(sum) + " mg/L");
     };
+    // The inflows of the blend points that close a recycle loop (those that take a split
+    // point's recycle), of a pass's own or of the system's: a balance over a region that
+    // holds them closes to RecycleLoopShare of what they mix, and to ThroughDocument apart
+    // from that.
+    auto loopInflows = [](model::colConvergences& blends) {
+        std::vector<conservation::Water> inflows;
+        for (const auto& node : blends)
+            if (node->Feed2_source_type() == runtime::epDivOut2) {
+                inflows.push_back(conservation::waterOf(*node->Feed1_Stream()));
+                inflows.push_back(conservation::waterOf(*node->Feed2_Stream()));
+            }
+        return inflows;
+    };
     auto balance = [&](std::vector<model::cWater*> in, std::vector<model::cWater*> out, const std::string& where,
-                       conservation::Carbonate carbonate) {
+                       conservation::Carbonate carbonate, const std::vector<conservation::Water>& loops = {}) {
         std::vector<conservation::Water> a, b;
         for (auto* w : in) a.push_back(conservation::waterOf(*w));
         for (auto* w : out) b.push_back(conservation::waterOf(*w));
-        for (std::string& breach : conservation::balanceBreaches(a, b, where, tolerance, carbonate)) found.push_back(std::move(breach));
+        for (std::string& breach : conservation::balanceBreaches(a, b, where, loops.empty() ? tolerance : conservation::ThroughDocument,
+                                                                  carbonate, loops))
+            found.push_back(std::move(breach));
     };
     using conservation::Carbonate;
+    std::vector<conservation::Water> everyLoop = loopInflows(*system->Convergences());
+    for (const auto& pass : *system->Passes())
+        for (conservation::Water& w : loopInflows(*pass->Convergences())) everyLoop.push_back(std::move(w));
     auto nodes = [&](model::colConvergences& blends, model::colDivergences& splits, const std::string& level) {
         for (const auto& node : blends) {
             const std::string where = level + " blend point " + std::to_string(node->ID());
             tds(*node->Feed1_Stream(), where + " inflow 1");
             tds(*node->Feed2_Stream(), where + " inflow 2");
             tds(*node->Out_Stream(), where + " outflow");
+            std::vector<conservation::Water> loop;
+            if (node->Feed2_source_type() == runtime::epDivOut2)
+                loop = {conservation::waterOf(*node->Feed1_Stream()), conservation::waterOf(*node->Feed2_Stream())};
             balance({node->Feed1_Stream().get(), node->Feed2_Stream().get()}, {node->Out_Stream().get()}, where,
-                    Carbonate::Conserved);
+                    Carbonate::Conserved, loop);
         }
         for (const auto& node : splits) {
             const std::string where = level + " split point " + std::to_string(node->ID());
@@ -644,11 +701,14 @@ inline Breaches caseBreaches(model::cDREVProjItem& item) {
                     Carbonate::Conserved);
         }
     };
-    if (item.EnterIons()) tds(*system->feed_stream(), "system feed");
+    if (item.EnterIons()) {
+        tds(*item.WaterFed(), "raw feed");
+        tds(*system->feed_stream(), "system feed");
+    }
     tds(*system->permeate_stream(), "system permeate");
     tds(*system->Concentrate_Stream(), "system concentrate");
     balance({system->feed_stream().get()}, {system->permeate_stream().get(), system->Concentrate_Stream().get()}, "system",
-            Carbonate::ReEquilibrated);
+            Carbonate::ReEquilibrated, everyLoop);
     nodes(*system->Convergences(), *system->Divergences(), "system");
     for (const auto& pass : *system->Passes()) {
         const std::string p = "pass " + std::to_string(pass->ID());
@@ -656,7 +716,7 @@ inline Breaches caseBreaches(model::cDREVProjItem& item) {
         tds(*pass->permeate_stream(), p + " permeate");
         tds(*pass->Concentrate_Stream(), p + " concentrate");
         balance({pass->feed_stream().get()}, {pass->permeate_stream().get(), pass->Concentrate_Stream().get()}, p,
-                Carbonate::ReEquilibrated);
+                Carbonate::ReEquilibrated, loopInflows(*pass->Convergences()));
         nodes(*pass->Convergences(), *pass->Divergences(), p);
         for (const auto& stage : *pass->Stages()) {
             const std::string s = p + ", stage " + std::to_string(stage->ID());
@@ -703,11 +763,12 @@ inline bool sameUnits(const figures::Report& a, const figures::Report& b) {
 }
 
 // Every figure of the detailed report of `a` that `b` shows otherwise, at most `most` of
-// them: text against text, or in a design that recycles within the rounding of both and
-// the loop's tolerance.
+// them: text against text, or in a design that recycles pass 2's concentrate within the
+// rounding of both and the loop's tolerance.
 inline Breaches differingFigures(const figures::Report& a, const figures::Report& b, std::size_t most = 40) {
     Breaches found;
-    const double loop = recycles(a) || recycles(b) ? conservation::RecycleLoop.relative : 0.0;
+    const double loop =
+        recyclesPassConcentrate(a) || recyclesPassConcentrate(b) ? conservation::RecycleLoop.relative : 0.0;
     auto differ = [&](const std::string& what, const Figure& x, const Figure& y) {
         if (x.text == y.text || found.size() >= most) return;
         if (loop > 0 && x.known() && y.known() &&

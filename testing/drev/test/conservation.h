@@ -67,6 +67,13 @@ inline constexpr Tolerance ThroughDocument{1e-6};
 // A recycle loop: the engine stops when the outflow of its blend point is within 1 % of
 // the mix of its inflows (flow and each solute), so balances around the loop close to that.
 inline constexpr Tolerance RecycleLoop{1e-2};
+// What that stop leaves around the loop: the blend point passes on a flow and each
+// concentration within 1 % of a fresh mix of its inflows, so each quantity it passes on
+// is within 1.01² − 1 of what its inflows bring. Every other unit of the loop passes on
+// what it takes, so a balance over a region that holds the blend point (the pass of a
+// stage recycle, the system) closes to that share of what the blend point mixes, which
+// the concentrated recycle can make larger than 1 % of the region's own feed.
+inline constexpr double RecycleLoopShare = 1.01 * 1.01 - 1;
 
 // ------------------------------------------------------------------ species classes
 
@@ -114,20 +121,26 @@ inline std::map<std::string, double> conservedFlows(const Water& water) {
 
 // Each conserved quantity entering that differs from the one leaving by more than
 // `tolerance`, in words: the unit (`where`), the quantity, both sides and the difference.
+// `loopInflows`: the inflows of the recycle loops' blend points inside the region, each
+// loop adding RecycleLoopShare of what its blend point mixes to the allowance.
 inline std::vector<std::string> balanceBreaches(const std::vector<Water>& in, const std::vector<Water>& out,
                                                 const std::string& where, Tolerance tolerance,
-                                                Carbonate carbonate = Carbonate::Conserved) {
-    std::map<std::string, double> entering, leaving;
+                                                Carbonate carbonate = Carbonate::Conserved,
+                                                const std::vector<Water>& loopInflows = {}) {
+    std::map<std::string, double> entering, leaving, looped;
     for (const Water& w : in)
         for (const auto& [name, value] : conservedFlows(w)) entering[name] += value;
     for (const Water& w : out)
         for (const auto& [name, value] : conservedFlows(w)) leaving[name] += value;
+    for (const Water& w : loopInflows)
+        for (const auto& [name, value] : conservedFlows(w)) looped[name] += std::fabs(value);
     for (const auto& [name, value] : leaving) entering.try_emplace(name, 0.0);
     std::vector<std::string> found;
     for (const auto& [name, value] : entering) {
         if (carbonate == Carbonate::ReEquilibrated && name == "total carbonate") continue;
         const double left = leaving[name];
-        const double allowed = tolerance.relative * std::max(std::fabs(value), std::fabs(left)) + tolerance.absolute;
+        const double allowed = tolerance.relative * std::max(std::fabs(value), std::fabs(left)) + tolerance.absolute +
+                               RecycleLoopShare * (looped.count(name) ? looped.at(name) : 0.0);
         if (!(std::fabs(left - value) <= allowed)) {
             std::ostringstream text;
             text.precision(12);

@@ -89,6 +89,10 @@ public:
     /// Solves the elements in flow order. 0 solved; 3 element 1 passes no permeate; 4
     /// element 1 passes its whole feed; any other code is an element's, returned at once.
     std::int16_t perform_calculations(bool& Refine);
+    /// A stage that receives no water: the vessel's feed takes `feed`'s water with no
+    /// flow, every element passes it on untreated, and no permeate leaves; nothing is
+    /// solved and the permeate-side pressures stay as they were.
+    void CarryNoFlow(const Stream& feed);
     /// How many times the last calculation solved its elements (1 when the permeate
     /// pressures it started from held).
     int PermeatePressureRounds() const { return rounds_; }
