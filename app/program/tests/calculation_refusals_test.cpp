@@ -185,7 +185,7 @@ TEST_F(CalculationRefusalsTest, WatersAndFlowsNoPlantHasAreRefusedAtOpenWithThei
          "concentration of a solute is at least 0 mg/l and at most 1000000 mg/l."},
         {"blend_neg.drev",
          "Case 1: the file gives the blended permeate flow (Configuration tab) the value \"-50\"; a flow is at least 0 "
-         "gpm and at most 10000000 gpm."},
+         "gpm."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
