@@ -1,5 +1,7 @@
 #include "drev/base/number_text.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -301,6 +303,26 @@ std::string_view WriteNumberInto(NumberBuffer& buffer, double value) {
     char* end = writeBare(first, buffer.data() + buffer.size(), value);
     if (*first != '-') *--first = ' ';
     return {first, static_cast<std::size_t>(end - first)};
+}
+
+std::string WriteNumberShown(double value, int leastDecimals, int mostDecimals) {
+    if (!std::isfinite(value)) raise(err::Overflow, "A number that is not finite cannot be shown");
+    mostDecimals = std::clamp(mostDecimals, 0, 15);
+    leastDecimals = std::clamp(leastDecimals, 0, mostDecimals);
+    // Whatever the locale: the largest double has 309 digits before the point.
+    std::array<char, 400> buffer{};
+    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed,
+                                       mostDecimals);
+    std::string text(buffer.data(), written.ptr);
+    const std::size_t point = text.find('.');
+    if (point != std::string::npos) {
+        std::size_t end = text.size();
+        while (end > point + 1 + static_cast<std::size_t>(leastDecimals) && text[end - 1] == '0') --end;
+        if (end == point + 1) --end;   // no decimals left: no point either
+        text.erase(end);
+    }
+    if (text.front() == '-' && text.find_first_not_of("0.", 1) == std::string::npos) text.erase(0, 1);
+    return text;
 }
 
 std::string WriteNumber(double value) {

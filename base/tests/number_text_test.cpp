@@ -183,6 +183,42 @@ TEST(NumberWriter, NonFiniteIsAnError) {
     EXPECT_THROW(WriteNumber(std::numeric_limits<double>::infinity()), Error);
 }
 
+// A number of a message as its field shows it ("0.0###" is 1 to 4 decimals): over numbers
+// of every size and sign, the text reads back as the value rounded to the most decimals,
+// holds between the least and the most decimals with no trailing zero beyond the least, has
+// no exponent and never shows a negative zero.
+TEST(NumberShown, RoundsToTheFieldsDecimalsOverEverySize) {
+    EXPECT_EQ(WriteNumberShown(0.012345678901234, 1, 4), "0.0123");
+    EXPECT_EQ(WriteNumberShown(-0.0123456789012345, 1, 4), "-0.0123");
+    EXPECT_EQ(WriteNumberShown(2, 1, 4), "2.0");
+    EXPECT_EQ(WriteNumberShown(-0.00001, 1, 4), "0.0");
+    EXPECT_EQ(WriteNumberShown(7.123456, 1, 2), "7.12");
+    EXPECT_EQ(WriteNumberShown(1999999.6, 0, 0), "2000000");
+    EXPECT_EQ(WriteNumberShown(-0.4, 0, 0), "0");
+    std::mt19937_64 random(931800);
+    std::uniform_real_distribution<double> mantissa(-10, 10);
+    std::uniform_int_distribution<int> scale(-12, 20), decimals(0, 6);
+    for (int i = 0; i < 20000; ++i) {
+        const double value = mantissa(random) * std::pow(10.0, scale(random));
+        int least = decimals(random), most = decimals(random);
+        if (least > most) std::swap(least, most);
+        const std::string text = WriteNumberShown(value, least, most);
+        SCOPED_TRACE(text);
+        ASSERT_EQ(text.find_first_not_of("-0123456789."), std::string::npos);
+        const std::size_t point = text.find('.');
+        const int shown = point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
+        EXPECT_GE(shown, least);
+        EXPECT_LE(shown, most);
+        if (shown > least) EXPECT_NE(text.back(), '0');
+        EXPECT_NE(point, 0u);
+        const double back = ReadLeadingNumber(text);
+        const double unit = std::pow(10.0, -most);
+        EXPECT_LE(std::fabs(back - value), unit / 2 * (1 + 1e-9) + std::fabs(value) * 1e-15) << value;
+        if (back == 0) EXPECT_NE(text.front(), '-') << value;
+    }
+    EXPECT_THROW(WriteNumberShown(std::numeric_limits<double>::quiet_NaN(), 1, 4), Error);
+}
+
 TEST(WholeNumbers, HalvesToEven) {
     EXPECT_EQ(ToInteger16(2.5), 2);
     EXPECT_EQ(ToInteger16(3.5), 4);

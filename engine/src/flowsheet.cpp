@@ -56,6 +56,23 @@ Unit* asUnit(CalcObject* object) {
           DoCalcSource);
 }
 
+// One unit calculated. Values that lead its checked arithmetic to a number without a
+// finite value (flows or concentrations of a recycle that the design cannot meet grow
+// without bound) are told as the unit where the calculation cannot go on, named as the
+// order of calculation names it ("Stage(P1 S2)"), not in the arithmetic's words.
+std::int16_t calculateUnit(Unit& unit, bool& refine) {
+    try {
+        return unit.Calculate(refine);
+    } catch (const Error& e) {
+        if (!chk::IsArithmeticFault(e.Description)) throw;
+        raise(e.Number,
+              "The calculation of " + std::string(unit.ClassName()) + "(" + unit.ID +
+                  ") meets a flow, a pressure or a concentration without a finite value: the design cannot be "
+                  "calculated as it stands.  Please review your design.",
+              DoCalcSource);
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- CalcUnit
@@ -311,7 +328,7 @@ void ROSystem::solve() {
                 }
             }
         } else if (Unit* unit = asUnit(object)) {
-            lastStatus = unit->Calculate(refine);
+            lastStatus = calculateUnit(*unit, refine);
         }
         ++position;
         if (position > count && roughCalculation_ && !refine) {

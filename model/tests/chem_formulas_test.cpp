@@ -5,8 +5,11 @@
 
 #include <cmath>
 #include <vector>
+#include <string>
 
 #include "chem_test_support.h"
+#include "drev/base/checked.h"
+#include "drev/base/error.h"
 
 namespace chem = drev::model::chemistry;
 
@@ -70,7 +73,18 @@ TEST(ChemIons, IonicStrengthOfSeawater) {
     // TDS 35149.2 mg/L; ½ Σ m z² = 0.72256 mol/kg by hand.
     const auto& sea = seawaterIons();
     EXPECT_NEAR(chem::ionicStrength(sea, 35149.2), 0.72256, 1e-4);  // hand sum, 4 places
-    EXPECT_EQ(errorNumberOf([&] { chem::ionicStrength(sea, 1e6); }), drev::err::DivisionByZero);
+    // A litre of dissolved solids or more leaves no water: said in words, not by the
+    // arithmetic (its molalities divided by 0 or by a negative water).
+    for (const double tds : {1e6, 1e6 + 1e-9, 2e6, 1e300}) {
+        EXPECT_EQ(errorNumberOf([&] { chem::ionicStrength(sea, tds); }), drev::err::InvalidArgument) << tds;
+        try {
+            chem::ionicStrength(sea, tds);
+        } catch (const drev::Error& e) {
+            EXPECT_FALSE(drev::chk::IsArithmeticFault(e.Description)) << e.Description;
+            EXPECT_NE(e.Description.find("leaves no water to hold them"), std::string::npos) << e.Description;
+        }
+    }
+    EXPECT_GT(chem::ionicStrength(sea, std::nextafter(1e6, 0.0)), 0.0);
 }
 
 TEST(ChemIons, SodiumChlorideEquivalent) {

@@ -13,6 +13,8 @@
 #include "drev/pages/flow_diagram_widget.h"
 #include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/main_window/preferences_controls.h"
+#include "drev/rules/main_window/startup.h"
+#include "drev/storage/zip_file.h"
 #include "drev/test/calculation_laws.h"
 #include "drev/test/document_values.h"
 
@@ -474,6 +476,19 @@ std::map<std::string, DiagramPart> flowDiagramParts(const gui::FlowDiagramWidget
 
 fs::path journeyFixture(const std::string& name) {
     return fs::path(DREV_SOURCE_DIR) / "app/program/journeys/fixtures" / name;
+}
+
+fs::path changedSample(const fs::path& folder, const std::string& sample, const std::string& name,
+                       const std::function<void(xml::Document&)>& change) {
+    const fs::path file = folder / name;
+    fs::copy_file(sampleFolder() / sample, file);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
+    const storage::ZipFile archive(rules::main_window::FindDataFolder(programFolder()));
+    xml::Document document;
+    archive.LoadProject(document, file);
+    change(document);
+    archive.SaveProject(document, file);
+    return file;
 }
 
 }  // namespace drev::program::journeys

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "drev/base/xml.h"
 #include "drev/test/scaling_shown.h"
 #include "journey.h"
 
@@ -151,6 +152,11 @@ std::map<std::string, DiagramPart> flowDiagramParts(const gui::FlowDiagramWidget
 
 // A project file of the journeys' fixtures (app/program/journeys/fixtures, README there).
 fs::path journeyFixture(const std::string& name);
+
+// The sample `sample` (data/samples) with one change to its project document, written as
+// `name` into `folder`, as another program or a hand leaves such a file.
+fs::path changedSample(const fs::path& folder, const std::string& sample, const std::string& name,
+                       const std::function<void(xml::Document&)>& change);
 
 // The entry form's File > Save As into `file`.
 void saveAs(Driver& drev, const Widget& form, const fs::path& file);

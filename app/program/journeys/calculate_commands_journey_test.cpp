@@ -110,34 +110,54 @@ TEST(Journey, TheMenuRunAfterACaseSwitchCalculatesTheCasesOwnAdjustedFeed) {
 // to a fractional power (cube root of the salinity)", "Power (hydroxide of the pH): result
 // is not a finite number", "Overflow" under an empty title, "Recovery value beyond 100%.").
 // Every calculate command now checks first: the menu, the Perform Calculations button and
-// the Scaling tab, which gives way to the Feed tab where the value is mended.
+// the Scaling tab, which gives way to the Feed tab where the value is mended. A water no
+// plant has (a negative concentration, a pH or temperature of 1E+300) is refused by File >
+// Open already, named with its place, field and range, and the open project stays.
 TEST(Journey, EveryCalculateCommandChecksTheInputFirst) {
     Home home;
     earlierStart(home);
+    const struct {
+        const char* file;
+        const char* line;   // of the open's refusal
+    } refusedAtOpen[] = {
+        {"conc_neg.drev",
+         "Case 1, feed water 1: the file gives the concentration of Ca (Feed tab) the value \"-1000\"; the "
+         "concentration of a solute is at least 0 mg/l and at most 1000000 mg/l."},
+        {"feedph_1e300.drev",
+         "Case 1, feed water 1: the file gives \"Feed pH\" (Feed tab) the value \"1e300\"; a pH of a water is above 0 "
+         "and below 14."},
+        {"temp_1e300.drev",
+         "Case 1: the file gives \"System Temp\" (Feed tab) the value \"1e300\"; the temperature of liquid water is "
+         "at least 0 °C and below 100 °C."},
+    };
     struct Case {
         const char* file;
-        const char* line;      // of the run's refusal
-        bool scalingTab;       // the Scaling tab calculates the case's feed
+        const char* line;          // of the run's refusal
+        const char* scalingLine;   // of the Scaling tab's refusal
     };
     const Case cases[] = {
-        {"conc_neg.drev",
-         "Case 1, feed water 1: the concentration of Ca -1000 mg/L lies outside its range; it must be at least 0 mg/L "
-         "and at most 1000000 mg/L.",
-         true},
-        {"feedph_1e300.drev", "Case 1, feed water 1: the pH 1E+300 lies outside its range; it must be above 0 and below 14.",
-         true},
-        {"temp_1e300.drev",
-         "Case 1: the feed temperature 1E+300 °C lies outside its range; it must be at least 0 °C and below 100 °C.",
-         true},
         {"rec_1.drev", "Case 1, pass 1: the recovery 100 % lies outside its range; it must be above 0 % and below 100 %.",
-         false},
+         "Case 1: the scaling recovery 100 % lies outside its range; it must be at least 0 % and below 100 %."},
     };
+    std::vector<fs::path> refusedFiles;
+    for (const auto& c : refusedAtOpen) refusedFiles.push_back(copyCalculationFixture(c.file, home.projects()));
     std::vector<fs::path> files;
     for (const Case& c : cases) files.push_back(copyCalculationFixture(c.file, home.projects()));
     constexpr const char* kRefused = "The case cannot be calculated:\n";
 
     home.start({files[0].string()}, [&](Driver& drev) {
         Widget form = entryForm(drev);
+        for (std::size_t k = 0; k < std::size(refusedAtOpen); ++k) {
+            SCOPED_TRACE(refusedAtOpen[k].file);
+            drev.menu(form, {"mnuFile", "mnuFileOpen"});
+            drev.fileDialog(refusedFiles[k]);
+            EXPECT_EQ(answerMessage(drev, "OK"),
+                      "Error in GetProject() routine loading the project file: " + refusedFiles[k].string() +
+                          "\n\nThe file is a DREV project file, but it holds values that DREV cannot hold.\n" +
+                          refusedAtOpen[k].line + "\n\n");
+            drev.settle();
+            EXPECT_EQ(entryForm(drev).widget, form.widget) << "the open project stays";
+        }
         for (std::size_t k = 0; k < std::size(cases); ++k) {
             const Case& c = cases[k];
             SCOPED_TRACE(c.file);
@@ -161,13 +181,11 @@ TEST(Journey, EveryCalculateCommandChecksTheInputFirst) {
                 EXPECT_NE(shown[0].find(c.line), std::string::npos) << "Perform Calculations: " << shown[0];
             }
 
-            if (c.scalingTab) {
-                drev.showTab(form, "Scaling");
-                shown = messagesAnsweredAfter(drev, form);
-                ASSERT_EQ(shown.size(), 1u) << "the Scaling tab";
-                EXPECT_EQ(shown[0].rfind("The scaling calculation cannot be made:\n", 0), 0u) << shown[0];
-                EXPECT_NE(shown[0].find(c.line), std::string::npos) << "the Scaling tab: " << shown[0];
-            }
+            drev.showTab(form, "Scaling");
+            shown = messagesAnsweredAfter(drev, form);
+            ASSERT_EQ(shown.size(), 1u) << "the Scaling tab";
+            EXPECT_EQ(shown[0].rfind("The scaling calculation cannot be made:\n", 0), 0u) << shown[0];
+            EXPECT_NE(shown[0].find(c.scalingLine), std::string::npos) << "the Scaling tab: " << shown[0];
         }
         closeEntryForm(drev, form);
         exitProgram(drev, "No");

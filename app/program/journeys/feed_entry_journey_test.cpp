@@ -147,7 +147,7 @@ TEST(Journey, AConcentrationBeyondWhatWaterHoldsIsRefusedInTheEngineersWords) {
          "mg/l."},
         {"Sulfate", "999999",
          "With 999999 mg/l of SO4 the feed's solutes would be more than a litre of water holds; together they must be "
-         "at most 1000000 mg/l."},
+         "below 1000000 mg/l."},
     };
     constexpr int kIonNameColumn = 1, kMgLColumn = 3;
     Home home;

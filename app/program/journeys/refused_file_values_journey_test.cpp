@@ -118,15 +118,7 @@ TEST(Journey, AValueTheFormCannotShowIsNamedAtOpenAndNoSaveWritesTheProject) {
 // The brackish sample with one change, written into the journey's projects folder.
 fs::path changedSample(const fs::path& folder, const std::string& name,
                        const std::function<void(xml::Document&)>& change) {
-    const fs::path file = folder / name;
-    fs::copy_file(sampleFolder() / "brackish_one_pass.drev", file);
-    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
-    const storage::ZipFile archive(rules::main_window::FindDataFolder(programFolder()));
-    xml::Document document;
-    archive.LoadProject(document, file);
-    change(document);
-    archive.SaveProject(document, file);
-    return file;
+    return journeys::changedSample(folder, "brackish_one_pass.drev", name, change);
 }
 
 // File > Open of a file holding what the program cannot hold (2000 feed waters without an

@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "drev/base/xml.h"
 #include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/run/calculation_commands.h"
+#include "drev/storage/zip_file.h"
 #include "program_start.h"
 
 namespace drev::program::testing {
@@ -101,34 +103,38 @@ TEST_F(CalculationRefusalsTest, ImpossibleValuesAreRefusedWithTheirPlaceAndRange
          "Case 1, pass 1: the recovery 100 % lies outside its range; it must be above 0 % and below 100 %.\n"
          "Case 1, pass 1: the permeate flow 200 gpm is not below the feed flow 200 gpm: some water must leave as "
          "concentrate."},
-        {"tds_only_1e300.drev",
-         "Case 1: the feed TDS 1E+300 mg/l lies outside its range; it must be at least 0 mg/l and at most 1000000 mg/l."},
         {"press_neg.drev",
          "Case 1, pass 1: the feed pressure -100 psig lies outside its range; it must be at least 0 psig and at most "
          "10000 psig."},
-        // The form shows the temperature as "1E+300" (showing it said "Err # 6").
-        {"temp_1e300.drev",
-         "Case 1: the feed temperature 1E+300 °C lies outside its range; it must be at least 0 °C and below 100 °C."},
-        {"feedph_1e300.drev",
-         "Case 1, feed water 1: the pH 1E+300 lies outside its range; it must be above 0 and below 14."},
-        {"conc_neg.drev",
-         "Case 1, feed water 1: the concentration of Ca -1000 mg/L lies outside its range; it must be at least 0 mg/L "
-         "and at most 1000000 mg/L."},
-        {"blend_neg.drev",
-         "Case 1: the permeate blend flow -50 gpm lies outside its range; it must be above 0 gpm and below 150 gpm."},
+        // Entered as a total (made below): the button of the raw feed.
+        {"press_neg_tds.drev",
+         "Case 1, pass 1: the feed pressure -100 psig lies outside its range; it must be at least 0 psig and at most "
+         "10000 psig."},
         {"ref_product_unknown.drev",
          "Case 1, pass 1, stages 1 and 2: the element product \"NO-SUCH-ELEMENT\" is not one the configuration "
          "describes; choose a product of the list.",
          {kUnknownProductShown}},
         {"ref_no_stage.drev", "Case 1, pass 1: the pass has no stage."},
-        // (Shares outside their range, ref_two_feeds_neg.drev, are refused by the open now,
-        // as the calculation would refuse them: storage's ProjectReaderTest.)
+        // (Shares outside their range, ref_two_feeds_neg.drev, and a water or a flow that no
+        // plant has, are refused by the open now, as the calculation would refuse them:
+        // WatersAndFlowsNoPlantHasAreRefusedAtOpenWithTheirPlaceAndRange below.)
         // Its report ended in "Subscript out of range": the pass's streams show a stage
         // recycle as a branch of the last stage's concentrate.
         {"stage_recycle_from_first_stage.drev",
          "Case 1, pass 1, stage 1: the recycle comes from the concentrate of stage 1; a stage recycle can only take "
          "the concentrate of the last stage (stage 2)."},
     };
+    // The negative feed pressure's reproducer with its feed entered as a total.
+    const fs::path asATotal = files.path() / "made" / "press_neg_tds.drev";
+    {
+        fs::create_directories(asATotal.parent_path());
+        const storage::ZipFile archive(dataFolder());
+        xml::Document document;
+        archive.LoadProject(document, fixture("app/program/tests/fixtures/calc") / "press_neg.drev");
+        document.selectSingleNode("//tblDREVCases/EnterIons").setText("0");
+        document.selectSingleNode("//tblDREVCases/TDS").setText("1996.4382832848257");
+        archive.SaveProject(document, asATotal);
+    }
     int k = 0;
     std::set<int> buttons;
     for (const Case& c : cases) {
@@ -137,7 +143,8 @@ TEST_F(CalculationRefusalsTest, ImpossibleValuesAreRefusedWithTheirPlaceAndRange
         fs::remove(files.path() / "DREV.log");
         rules::state().ProjChanged = false;
         int button = -1;
-        const bool stayedOpen = calculate(fixture("app/program/tests/fixtures/calc") / c.file, command, button);
+        const fs::path file = c.file == asATotal.filename() ? asATotal : fixture("app/program/tests/fixtures/calc") / c.file;
+        const bool stayedOpen = calculate(file, command, button);
         if (button >= 0) buttons.insert(button);
         const std::string expected = std::string("The case cannot be calculated:\n") + c.lines;
         std::vector<std::string> shown = c.shown;
@@ -152,6 +159,50 @@ TEST_F(CalculationRefusalsTest, ImpossibleValuesAreRefusedWithTheirPlaceAndRange
         rules::main_window::ReleaseGlobalObjects();
     }
     EXPECT_EQ(buttons, (std::set<int>{0, 1})) << "both buttons refuse";
+}
+
+// The reproducers of values no water or flow of a plant has (a TDS, temperature and pH of
+// 1E+300, a negative concentration and blend flow): the calculation refused them, and a
+// look said "Err # 6" or the arithmetic's own words first; the open now refuses each,
+// named with its place, its field and what it must be, and the program goes on with a new
+// project.
+TEST_F(CalculationRefusalsTest, WatersAndFlowsNoPlantHasAreRefusedAtOpenWithTheirPlaceAndRange) {
+    const struct {
+        const char* file;
+        const char* line;
+    } cases[] = {
+        {"tds_only_1e300.drev",
+         "Case 1: the file gives \"TDS\" (Feed tab) the value \"1e300\"; the dissolved solids of a water are all "
+         "together at least 0 mg/l and below 1000000 mg/l."},
+        {"temp_1e300.drev",
+         "Case 1: the file gives \"System Temp\" (Feed tab) the value \"1e300\"; the temperature of liquid water is "
+         "at least 0 °C and below 100 °C."},
+        {"feedph_1e300.drev",
+         "Case 1, feed water 1: the file gives \"Feed pH\" (Feed tab) the value \"1e300\"; a pH of a water is above 0 "
+         "and below 14."},
+        {"conc_neg.drev",
+         "Case 1, feed water 1: the file gives the concentration of Ca (Feed tab) the value \"-1000\"; the "
+         "concentration of a solute is at least 0 mg/l and at most 1000000 mg/l."},
+        {"blend_neg.drev",
+         "Case 1: the file gives the blended permeate flow (Configuration tab) the value \"-50\"; a flow is at least 0 "
+         "gpm."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        messages.clear();
+        knownUser();
+        const fs::path copy = projectCopy(fixture("app/program/tests/fixtures/calc") / c.file);
+        ModalAnswers answers(closeFormRecordingMessages());
+        EXPECT_TRUE(start(copy.string()));
+        QApplication::processEvents();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0], "Error in GetProject() routine loading the project file: " + copy.string() +
+                                   "\n\nThe file is a DREV project file, but it holds values that DREV cannot hold.\n" +
+                                   c.line + "\n\n");
+        EXPECT_TRUE(formShown) << "a new project";
+        mainWindow.reset();
+        rules::main_window::ReleaseGlobalObjects();
+    }
 }
 
 // The reproducer whose pass has its stage recycle switched on without a stage that takes

@@ -12,6 +12,11 @@
 namespace drev::rules::form::testing {
 namespace {
 
+// A speciation whose arithmetic has no finite result, as the engineer is told it.
+constexpr const char* kValuesNotCalculated =
+    "The carbonate and boron of the feed could not be worked out at its pH: DREV failed, on values it cannot "
+    "calculate with. The log file keeps its details.";
+
 class FeedPHTest : public FeedTabTest {
 protected:
     // A water of the case with the given ions, its equivalents computed (the carbonate
@@ -84,8 +89,8 @@ TEST_F(FeedPHTest, FailedCarbonateReportsItKeepsTheOldPHAndStillSplitsBoron) {
     setConc(*w, "H2BO3", 1);   // 6 mg/l of boron as H3BO3 in all
     EXPECT_FALSE(form.feed().feedPH().SetWaterPH(w, 6.5));
     ASSERT_EQ(prompts.messages.size(), 1U);
-    // DREV's own description, without an error number.
-    EXPECT_EQ(prompts.messages[0].text, "Division by zero (absolute temperature)");
+    // What failed, on values it cannot calculate with: not the arithmetic's own words.
+    EXPECT_EQ(prompts.messages[0].text, kValuesNotCalculated);
     EXPECT_EQ(w->pH(), 7.5);
     // Split at the new pH 6.5: all boron undissociated.
     EXPECT_NEAR(conc(*w, "H3BO3"), 6.0, 1e-12);
@@ -229,7 +234,7 @@ TEST_F(FeedPHFieldTest, FailedPHGoesBackWithTheBoronSplitOfThePHHeldBefore) {
 
     EXPECT_TRUE(typeAndLeave("10.4"));
     ASSERT_EQ(prompts.messages.size(), 1U);
-    EXPECT_EQ(prompts.messages[0].text, "Division by zero (balancing ion over its charge)");
+    EXPECT_EQ(prompts.messages[0].text, kValuesNotCalculated);
     EXPECT_EQ(feed()->pH(), 8.0);
     EXPECT_EQ(field(feed_tab::FeedPH), "8");
     // Split at pH 8.0 again: pKa of boric acid 9.197 at 25 °C and an ionic strength of

@@ -17,6 +17,7 @@
 // of feed waters that the save refused, and an archive's other entry dropped by a save.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -87,13 +88,21 @@ TEST_F(ProjectPropertyTest, EveryGeneratedProjectFileIsRefusedInTheUsersWordsOrK
         if (std::getenv("DREV_PROPERTY_TRACE")) {
             std::string runs;
             for (const std::string& run : verdict.runs) runs += "; " + run;
-            std::fprintf(stderr, "property: seed %llu %s%s%s\n", static_cast<unsigned long long>(each),
-                         verdict.refused ? "refused" : "kept", runs.c_str(), property::describe(verdict).c_str());
+            // A refusal by its reason, the line after the file and what it is.
+            std::string reason = verdict.refusal.substr(std::min(verdict.refusal.find("\r\n\r\n"), verdict.refusal.size()));
+            reason = reason.substr(0, 300);
+            std::replace(reason.begin(), reason.end(), '\r', ' ');
+            std::replace(reason.begin(), reason.end(), '\n', ' ');
+            std::fprintf(stderr, "property: seed %llu %s%s%s%s\n", static_cast<unsigned long long>(each),
+                         verdict.refused ? "refused" : "kept", verdict.refused ? (":" + reason).c_str() : "",
+                         runs.c_str(), property::describe(verdict).c_str());
         }
     }
-    // Both kinds are met: files kept, and files refused.
+    // Both kinds are met: files kept, and files refused. Since the open refuses the waters
+    // and flows the entry form's fields do not take, about three files in ten are kept over
+    // long runs (1500 from CI's seed: 29 to 31 in a hundred).
     if (count >= kCount) {
-        EXPECT_GE(kept, count / 3);
+        EXPECT_GE(kept, count / 5);
         EXPECT_LT(kept, count);
     }
 }

@@ -149,6 +149,13 @@ Expect expectedOf(std::string_view field, storage::FieldKind kind, const char* v
     // The only feed water of a case has the whole share; a system of one pass recycles
     // nothing of a second.
     if (field == "Fraction" || (field == "SideStream" && text != "0")) return Expect::RefusedAsNotHeld;
+    // The waters and flows of a plant (the sample's in °C and gpm): a temperature of liquid
+    // water, a pH above 0 (the adjusted pH 0 is none), no negative TDS, concentration or
+    // flow.
+    static const std::set<std::string_view> ofThePlant = {"Temperature", "pH",        "PH",        "TDS",
+                                                          "Concentration", "Feed_Flow", "Perm_Flow", "BlendPermeateFlow",
+                                                          "RecStream"};
+    if (ofThePlant.count(field) && (text == "-1" || (text == "0" && field == "PH"))) return Expect::RefusedAsNotHeld;
     return Expect::Kept;
 }
 

@@ -17,6 +17,7 @@
 
 #include "drev/base/xml.h"
 #include "drev/test/derived_on_showing.h"
+#include "drev/test/file_number.h"
 #include "drev/test/project_generator.h"
 #include "drev/test/project_round_trip.h"
 
@@ -44,12 +45,7 @@ std::vector<xml::Node> pressuresOf(const xml::Document& document) {
     return nodes;
 }
 
-// A number's shortest text that reads back as the same double.
-std::string text(double value) {
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    return std::string(buffer, end);
-}
+using test::ShortestNumberText;
 
 double numberIn(const xml::Document& document, const std::string& path) {
     return std::stod(document.selectSingleNode(path).text());
@@ -73,7 +69,7 @@ TEST_F(ProjectUnitsTest, PressuresOfAnotherUnitSetAreReExpressedTheSamePressures
         for (xml::Node pressure : pressuresOf(document)) {
             const double value = choices.of(std::vector<double>{0, 1e-6, 0.34473785, 5, 10.3421355, 68.94757, 800,
                                                                 1 + static_cast<double>(choices.below(100000)) / 100});
-            pressure.setText(text(value));
+            pressure.setText(ShortestNumberText(value));
             opened.push_back(value);
         }
         SCOPED_TRACE(::testing::Message() << "draw " << draw << ": flow unit " << flowUnit << ", pressure unit "
@@ -123,14 +119,14 @@ TEST_F(ProjectUnitsTest, OnlyTheSamePressureInTheUnitSetsUnitIsDerived) {
     };
     EXPECT_TRUE(derived("tblDREVProject/Press_Unit_Idx", "2", "1"));
     EXPECT_FALSE(derived("tblDREVProject/Press_Unit_Idx", "1", "2")) << "not the unit set's";
-    EXPECT_TRUE(derived(stage + "PumpPressure", "10", text(10 / 0.06894757)));
-    EXPECT_TRUE(derived(stage + "PDropPlumbing", "0.5", text(0.5 / 0.06894757)));
-    EXPECT_FALSE(derived(stage + "PumpPressure", "10", text(10 * 0.06894757))) << "the other way";
+    EXPECT_TRUE(derived(stage + "PumpPressure", "10", ShortestNumberText(10 / 0.06894757)));
+    EXPECT_TRUE(derived(stage + "PDropPlumbing", "0.5", ShortestNumberText(0.5 / 0.06894757)));
+    EXPECT_FALSE(derived(stage + "PumpPressure", "10", ShortestNumberText(10 * 0.06894757))) << "the other way";
     EXPECT_FALSE(derived(stage + "Back_Pressure", "10", "20")) << "another pressure";
-    EXPECT_FALSE(derived(stage + "Back_Pressure", "10", text(10 / 0.06894757 * (1 + 1e-6))));
+    EXPECT_FALSE(derived(stage + "Back_Pressure", "10", ShortestNumberText(10 / 0.06894757 * (1 + 1e-6))));
     // A project kept in its unit set's pressure unit derives no pressure.
     saved.selectSingleNode("/dataroot/tblDREVProject/Press_Unit_Idx").setText("2");
-    EXPECT_FALSE(derived(stage + "PumpPressure", "10", text(10 / 0.06894757)));
+    EXPECT_FALSE(derived(stage + "PumpPressure", "10", ShortestNumberText(10 / 0.06894757)));
 }
 
 }  // namespace

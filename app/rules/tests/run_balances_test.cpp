@@ -31,6 +31,7 @@
 #include "drev/storage/formatting.h"
 #include "drev/storage/numbers.h"
 #include "drev/test/calculation_laws.h"
+#include "drev/test/error_texts.h"
 #include "drev/test/scaling_form.h"
 #include "case_tab_test_support.h"
 #include "run_calculation_test_support.h"
@@ -771,6 +772,72 @@ TEST_F(ScalingLaws, EveryGoAfterAnyChangeObeysItsLawsAndDependsOnTheCaseAlone) {
             if (HasFailure()) return;
         }
     }
+}
+
+
+// The two-pass sample with pass 2's concentrate recycled and permeate blended, and pass
+// 1's recovery typed as the "Scaling" tab's recovery near 100 %, then GO and "Perform
+// Calculations". With a blend flow of 10.2 m3/h and 99.5 % the engine's arithmetic met a
+// flow without a finite value in stage 1 of pass 1 and the message said "Division:
+// argument is not a finite number". Over unit sets, recycles, blend flows and recoveries
+// drawn at the recovery's upper edge, every message is in the user's words, and a
+// calculation that cannot be made names its case and the place it cannot calculate, never
+// the program's fault.
+TEST_F(ScalingLaws, ARecoveryTheRecyclesCannotMeetIsToldWhereItCannotBeCalculated) {
+    struct Setting {
+        double units, recycle, blend;   // the rows' draws (BalancesTable), -1: the sample's own
+        std::string recovery;           // percent
+    };
+    std::vector<Setting> settings = {{-1, 0.6, -1, "99.5"}};   // blend 10.2 m3/h typed below
+    Draws draws(93021);
+    // Up to the recovery whose concentrate water could still hold (the feed's 2000 mg/L
+    // concentrated 500 times); beyond it GO refuses before any calculation.
+    const std::vector<std::string> recoveries = {"98.5", "99", "99.3", "99.5", "99.7"};
+    for (int k = 0; k < 3; ++k)
+        settings.push_back({draws.next(), 0.5 + 0.5 * draws.next(), 0.25 + 0.75 * draws.next(), draws.pick(recoveries)});
+    int refused = 0;
+    for (const Setting& setting : settings) {
+        auto project = openProject(sampleFile("two_pass_blending.drev").string());
+        ASSERT_TRUE(project);
+        std::string what;
+        if (setting.units >= 0) units(project, setting.units, what);
+        passRecycle(project, setting.recycle, what);
+        std::string change;
+        if (setting.blend >= 0) {
+            blend(project, setting.blend, change);
+        } else {
+            show(project);
+            choosePass(2);
+            type(ct::BlendFlow, "10.2");
+            change = "blend flow 10.2";
+        }
+        what += ", " + change;
+        showScaling(project);
+        prompts.acceptAll(true);
+        type(st::ScalingRecovery, setting.recovery);
+        prompts.acceptAll(false);
+        what += ", scaling recovery " + setting.recovery + " %";
+        SCOPED_TRACE(what);
+        prompts.messages.clear();
+        click(st::ScaleCalculationButton);
+        show(project);
+        prompts.acceptAll(true);
+        for (const auto& button : ct::CalculateButtons)
+            if (state().at(button).visible) {
+                state().userClicked(button);
+                break;
+            }
+        prompts.acceptAll(false);
+        for (const auto& message : prompts.messages)
+            EXPECT_EQ(test::NotInUserWords(message.text, message.title.empty() ? "DREV" : message.title), "") << message.text;
+        if (form->CalcDone) continue;
+        ++refused;
+        ASSERT_FALSE(prompts.messages.empty());
+        const std::string& told = prompts.messages.back().text;
+        EXPECT_EQ(told.find("The log file keeps its details"), std::string::npos) << "the program's fault: " << told;
+        EXPECT_TRUE(told.starts_with("Case 1: ") || told.starts_with("Pass ")) << told;
+    }
+    EXPECT_GE(refused, 1);
 }
 
 }  // namespace

@@ -21,9 +21,12 @@ class FormCalculation : public CalculationFormTest {
 protected:
     CalculationCommands& calculation() { return form->calculation(); }
 
-    // Loads the project on the form and remembers what the form asks of its windows.
+    // Loads the project on the form, shows the "Configuration" tab that holds the buttons
+    // (its fields the case's: the operating temperature that both buttons ask for) and
+    // remembers what the form asks of its windows.
     std::shared_ptr<cDREVProject> loaded(std::shared_ptr<cDREVProject> p) {
         load(p);
+        state().userSetValue(form::ControlId{"SSTab1"}, form::TabConfiguration);
         prompts.messages.clear();
         form->CalcButtonIndex = 0;
         calculation().links.busy = [this](bool busy) {
@@ -41,7 +44,7 @@ protected:
     std::vector<std::string> shown() const { return prompts.texts(); }
     bool engineRan() const {
         for (const auto& text : prompts.texts())
-            if (text == kEngineFailureText) return true;
+            if (text == kEngineFailureTold) return true;
         return false;
     }
 
@@ -119,7 +122,7 @@ TEST_F(FormCalculation, HighFluxAsksAbove75GfdWhenTheFirstStageHasNoFeedPressure
             EXPECT_EQ(question.defaultButton, 2) << "No is the default";
             EXPECT_FALSE(engineRan()) << "No stops the command: " << label;
         } else {
-            EXPECT_EQ(shown(), std::vector<std::string>{kEngineFailureText}) << "no question, the run: " << label;
+            EXPECT_EQ(shown(), std::vector<std::string>{kEngineFailureTold}) << "no question, the run: " << label;
         }
         EXPECT_FALSE(form->CalcDone);
     }
@@ -132,7 +135,7 @@ TEST_F(FormCalculation, HighFluxAnsweredYesRunsAndAsksAboutEachPassUntilNo) {
 
     prompts.answer(MsgResult::Yes).answer(MsgResult::Yes);
     click(form::configuration_tab::CalculateWithRawFeed);
-    EXPECT_EQ(shown(), (std::vector<std::string>{form::kHighFluxText, form::kHighFluxText, kEngineFailureText}));
+    EXPECT_EQ(shown(), (std::vector<std::string>{form::kHighFluxText, form::kHighFluxText, kEngineFailureTold}));
 
     prompts.messages.clear();
     prompts.answer(MsgResult::No);
@@ -177,6 +180,57 @@ TEST_F(AdjustedFeedButton, OperatingTemperatureMustBeAbove0) {
     }
 }
 
+// One rule for "the operating temperature is entered" whichever way the case is calculated:
+// ion by ion (the adjusted feed's button) and as a total (the raw feed's button), and from
+// Calculation > Run. A case temperature that the "Configuration" tab shows as 0.0 (1E-300 °C
+// from a file) was refused ion by ion ("Enter operating temperature.") and calculated as a
+// total. Over temperatures drawn at the edges of what the field shows as 0.0 and of a
+// single, in °C and °F, each command of each entry mode refuses it alike or calculates it
+// alike.
+TEST_F(AdjustedFeedButton, TheOperatingTemperatureIsEnteredByOneRuleInBothEntryModes) {
+    ScopedFailingEngine failing;   // a run shows the engine's failure: the command ran
+    const double temperatures[] = {1e-300, 1e-46, 1e-40, 0.0, -0.0, 0.04, 0.049, 0.05, 0.1, 25.0, 32.0, 32.04, 77.0};
+    for (const std::int16_t unit : {storage::tuCelsius, storage::tuFahrenheit}) {
+        for (const double temperature : temperatures) {
+            std::vector<std::string> outcomes;   // per entry mode and command
+            for (const bool ions : {true, false}) {
+                for (const bool menu : {false, true}) {
+                    const std::string label = std::to_string(temperature) + (unit == storage::tuFahrenheit ? " °F" : " °C") +
+                                              (ions ? ", ion by ion" : ", as a total") + (menu ? ", menu" : ", button");
+                    SCOPED_TRACE(label);
+                    auto p = projectOf(brackishDesign());
+                    p->Temperature_Unit(unit);
+                    auto item = p->Proj_Cases()->Item(1);
+                    item->EnterIons(ions);
+                    for (const auto& water : {item->WaterFed(), item->Fed_Adjusted()})
+                        water->Temperature()->Value(temperature);
+                    for (const auto& feed : *item->WaterFeeds()) feed->Temperature()->Value(temperature);
+                    loaded(p);
+                    // The button the tab shows: the adjusted feed's ion by ion, the raw feed's
+                    // as a total.
+                    const auto& adjusted = state().at(form::configuration_tab::CalculateWithAdjustedFeed);
+                    const form::NamedControl& button = adjusted.visible ? form::configuration_tab::CalculateWithAdjustedFeed
+                                                                        : form::configuration_tab::CalculateWithRawFeed;
+                    form->CalcButtonIndex = ions ? 1 : 0;
+                    if (menu) state().userClicked(form::ControlId{"mnuCalRun", -1});
+                    else click(button);
+                    // Asked for, refused (below freezing in °F), or calculated.
+                    const std::vector<std::string> told = shown();
+                    ASSERT_FALSE(told.empty());
+                    const bool refused = told.front().rfind(kCalculationRefused, 0) == 0;
+                    outcomes.push_back(engineRan() ? "calculated" : refused ? "refused" : told.front());
+                    // In °C far from 0 each command calculates; at 1E-300 each asks.
+                    if (unit == storage::tuCelsius && temperature == 25.0) EXPECT_EQ(outcomes.back(), "calculated");
+                    if (unit == storage::tuCelsius && temperature == 1e-300)
+                        EXPECT_EQ(outcomes.back(), form::kEnterTemperatureText);
+                }
+            }
+            for (const std::string& outcome : outcomes)
+                EXPECT_EQ(outcome, outcomes.front()) << temperature << ": the commands and entry modes differ";
+        }
+    }
+}
+
 TEST_F(AdjustedFeedButton, ContradictingDosingPhOffersTheRawFeed) {
     ScopedFailingEngine failing;
     auto p = scalingCase(1);
@@ -201,7 +255,7 @@ TEST_F(AdjustedFeedButton, ContradictingDosingPhOffersTheRawFeed) {
     prompts.answer(MsgResult::OK);
     item->AcidAdded()->Value(5);
     click(form::configuration_tab::CalculateWithAdjustedFeed);
-    EXPECT_EQ(shown(), (std::vector<std::string>{problem, kEngineFailureText}));
+    EXPECT_EQ(shown(), (std::vector<std::string>{problem, kEngineFailureTold}));
     EXPECT_EQ(form->CalcButtonIndex, 2) << "the raw feed";
     EXPECT_EQ(item->AcidAdded()->Value(), 0) << "the raw feed's run carries no dose";
 }
@@ -351,8 +405,41 @@ TEST_F(FormCalculation, FailedRunLeavesTheFormShown) {
     EXPECT_EQ(messagesWhenBusyChanged, (std::vector<std::size_t>{0, 0})) << "the form is ready before the error shows";
     EXPECT_EQ(fitted, 0);
     EXPECT_EQ(hidden, 0);
-    EXPECT_EQ(shown(), std::vector<std::string>{kEngineFailureText});
+    EXPECT_EQ(shown(), std::vector<std::string>{kEngineFailureTold});
 }
 
+}  // namespace
+}  // namespace drev::rules::testing
+
+namespace drev::rules::testing {
+namespace {
+TEST_F(FormCalculation, ZZExploreBlend) {
+    auto p = openProject((fs::path(DREV_SOURCE_DIR) / "data/samples/two_pass_blending.drev").string());
+    ASSERT_TRUE(p);
+    loaded(p);
+    state().userSelected(form::configuration_tab::PassList, 1);
+    state().userFocuses(form::configuration_tab::BlendFlow);
+    state().userTyped(form::configuration_tab::BlendFlow, "10.2");
+    state().userLeaves(form::configuration_tab::BlendFlow);
+    for (auto& m : prompts.texts()) std::cerr << "after blend: " << m << "\n";
+    prompts.messages.clear();
+    state().userSetValue(form::ControlId{"SSTab1"}, form::TabScaling);
+    state().userFocuses(form::scaling_tab::ScalingRecovery);
+    state().userTyped(form::scaling_tab::ScalingRecovery, "99.5");
+    state().userLeaves(form::scaling_tab::ScalingRecovery);
+    for (auto& m : prompts.texts()) std::cerr << "after recovery: " << m << "\n";
+    prompts.messages.clear();
+    state().userClicked(form::scaling_tab::ScaleCalculationButton);
+    for (auto& m : prompts.texts()) std::cerr << "after GO: " << m << "\n";
+    std::cerr << "feedok " << form->ScalingFeedOK << "\n";
+    prompts.messages.clear();
+    state().userSetValue(form::ControlId{"SSTab1"}, form::TabConfiguration);
+    for (auto& m : prompts.texts()) std::cerr << "after config: " << m << "\n";
+    prompts.messages.clear();
+    const auto& adjusted = state().at(form::configuration_tab::CalculateWithAdjustedFeed);
+    click(adjusted.visible ? form::configuration_tab::CalculateWithAdjustedFeed : form::configuration_tab::CalculateWithRawFeed);
+    for (auto& m : prompts.texts()) std::cerr << "after calc: " << m << "\n";
+    std::cerr << "blend " << p->Proj_Cases()->Item(1)->System()->BlendPermeateFlow()->Value() << " rec " << p->Proj_Cases()->Item(1)->ScalingRecovery() << "\n";
+}
 }  // namespace
 }  // namespace drev::rules::testing

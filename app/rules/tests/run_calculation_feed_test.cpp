@@ -186,7 +186,7 @@ TEST_F(CalculationFeed, FailedRunGivesTheBlendItsBoronBackToo) {
     EXPECT_NEAR(concentrationOf(*blend, "H3BO3") + concentrationOf(*blend, "H2BO3"), 25.7, 0.5);
     ASSERT_EQ(prompts.messages.size(), 2U);
     EXPECT_EQ(prompts.messages[0].text, kBoronIgnoredMessage);
-    EXPECT_EQ(prompts.messages[1].text, kEngineFailureText);
+    EXPECT_EQ(prompts.messages[1].text, kEngineFailureTold);
 }
 
 TEST_F(CalculationFeed, BoosterInTheFirstStageTakesThePassPumpPressure) {

@@ -127,13 +127,14 @@ TEST_F(CalculationRun, FailingEngineIsShownLoggedAndLeavesTheOldReports) {
     ScopedFailingEngine failing;
     EXPECT_FALSE(CalculateCase(request(p)));
 
+    // The engine's words, with the case they concern.
     ASSERT_EQ(prompts.messages.size(), 1U);
-    EXPECT_EQ(prompts.messages[0].text, kEngineFailureText);
+    EXPECT_EQ(prompts.messages[0].text, kEngineFailureTold);
     EXPECT_EQ(prompts.messages[0].buttons, MsgButtons::OK);
     EXPECT_EQ(prompts.messages[0].title, "") << "the program's title";
     const std::string log = contents(rules::state().LogFile);
     EXPECT_TRUE(std::regex_match(log, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d  On calculation: )" +
-                                                  std::string(kEngineFailureText) + "\r\n")))
+                                                  std::string(kEngineFailureTold) + "\r\n")))
         << log;
 
     // Back in m3/h and bar, the values as before the run; the reports and names unchanged.
@@ -156,7 +157,7 @@ TEST_F(CalculationRun, FailingEngineIsShownLoggedAndLeavesTheOldReports) {
 // A fault of the program has no words for the engineer: every standard description of the
 // error table, and a failure that is no error of DREV's, is told as what failed, and the log
 // keeps the description and where it arose. An error in the design's terms is shown as it
-// is (kEngineFailureText, above).
+// is, with its case (kEngineFailureTold, above).
 TEST_F(CalculationRun, AFaultOfTheProgramIsToldInTheUsersWords) {
     const std::string told = "Case 1 could not be calculated: DREV failed while it calculated the plant, on a fault of "
                              "its own. The log file keeps its details.";

@@ -37,6 +37,8 @@ using integration::CaseDesign;
 
 // An engine that fails the way the real one does when its recycle loops do not close.
 inline constexpr const char* kEngineFailureText = "The recycle loops of the system did not converge.";
+// The same as the run tells it: with the case it concerns (case 1 of the tests' projects).
+inline constexpr const char* kEngineFailureTold = "Case 1: The recycle loops of the system did not converge.";
 
 // Puts an engine that raises `number` under the engine's name while it lives.
 class ScopedFailingEngine {

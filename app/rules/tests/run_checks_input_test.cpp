@@ -123,8 +123,31 @@ TEST_F(InputChecks, EachValueOutOfItsRangeIsNamedInTheProjectsUnits) {
              water->Impurities()->Item(water->fdSoluteIndex("Na"))->Concentration()->Value(600000);
              water->Impurities()->Item(water->fdSoluteIndex("Cl"))->Concentration()->Value(600000);
          },
-         "Case 1, feed water 1: the concentrations add up to 1201000 mg/L; all together they must be at most 1000000 "
+         "Case 1, feed water 1: the concentrations add up to 1201000 mg/L; all together they must be below 1000000 "
          "mg/L."},
+        // A litre of solutes alone leaves no water to hold them (its molalities divided by 0).
+        {storage::usGpmPsig,
+         [&](cDREVProjItem& i) {
+             auto water = i.WaterFeeds()->Item(1);
+             for (const auto& solute : *water->Impurities()) solute->Concentration()->Value(0);
+             water->Impurities()->Item(water->fdSoluteIndex("Na"))->Concentration()->Value(393400);
+             water->Impurities()->Item(water->fdSoluteIndex("Cl"))->Concentration()->Value(606600);
+         },
+         "Case 1, feed water 1: the concentrations add up to 1000000 mg/L; all together they must be below 1000000 "
+         "mg/L."},
+        // The feed's pH is entered, and makes the blend's, in either entry mode.
+        {storage::usGpmPsig,
+         [&](cDREVProjItem& i) {
+             i.EnterIons(false);
+             i.WaterFeeds()->Item(1)->pH(1e300);
+         },
+         "Case 1, feed water 1: the pH 1E+300 lies outside its range; it must be above 0 and below 14."},
+        {storage::usGpmPsig,
+         [&](cDREVProjItem& i) {
+             i.EnterIons(false);
+             i.WaterFed()->TDS()->Value(1e6);
+         },
+         "Case 1: the feed TDS 1000000 mg/l lies outside its range; it must be at least 0 mg/l and below 1000000 mg/l."},
         // The pass's streams show a stage recycle as a branch of the last stage's concentrate.
         {storage::usGpmPsig,
          [&](cDREVProjItem& i) {

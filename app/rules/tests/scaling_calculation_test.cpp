@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "drev/test/error_texts.h"
 #include "scaling_tab_test_support.h"
 
 namespace drev::rules::form::testing {
@@ -106,6 +107,87 @@ TEST_F(ScalingCalculationTest, AValueNoWaterCanHaveIsRefusedBeforeEveryCommandCa
             tab().cmdCalScale_Click(scaling_tab::ScaleCalculationButton.index);
             EXPECT_EQ(prompts.messages.size(), 1U);
         }
+}
+
+// A feed that the fields and the open take (below a litre of dissolved solids) whose
+// concentrate at the scaling recovery would hold a litre or more: the ionic strength of
+// such a water has no water to count its molalities in. It said "Division by zero
+// (molality of a solute)", or gave a negative ionic strength, and the results grid let the
+// error leave the tab; now the calculation says it in words and the grid shows what it can.
+// After a calculation of the tab failed, showing the tab again tells the failure it met
+// while the case holds what it failed on (it said "A complete feed water analysis is
+// required for scaling calculation." of an analysis that is complete); once the feed
+// waters change, the gate is the analysis again. Over failures of each kind: a value no
+// water can have, a concentrate water cannot hold, a concentrate of a litre of solutes.
+TEST_F(ScalingCalculationTest, ShowingTheTabAfterAFailedCalculationTellsTheFailureItMet) {
+    struct Case {
+        const char* name;
+        const char* recovery;
+        std::function<void(model::cDREVProjItem&)> change;
+    };
+    auto setIon = [](model::cDREVProjItem& i, const char* ion, double mgL) {
+        auto feed = i.WaterFeeds()->Item(1);
+        feed->Impurities()->Item(feed->fdSoluteIndex(ion))->Concentration()->Value(mgL);
+        i.CalWaterMixture();
+    };
+    const Case cases[] = {
+        {"negative calcium", "75", [&](model::cDREVProjItem& i) { setIon(i, "Ca", -1000); }},
+        {"a concentrate beyond water", "99.99", [](model::cDREVProjItem&) {}},
+        {"a concentrate of a litre", "50", [&](model::cDREVProjItem& i) {
+             setIon(i, "Na", 196700);
+             setIon(i, "Cl", 303300);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(drev::test::brackishFeed());
+        state().userSetValue(ControlId{"SSTab1", -1}, TabScaling);
+        prompts.messages.clear();
+        c.change(*item);
+        fill(c.recovery, "25");
+        tab().cmdCalScale_Click(scaling_tab::ScaleCalculationButton.index);
+        ASSERT_EQ(prompts.messages.size(), 1U);
+        const std::string failure = prompts.messages[0].text;
+        ASSERT_FALSE(form->ScalingFeedOK);
+        for (const int shown : {TabFeed, TabScaling, TabConfiguration, TabScaling}) {
+            prompts.messages.clear();
+            state().userSetValue(ControlId{"SSTab1", -1}, shown);
+            if (shown != TabScaling) continue;
+            ASSERT_EQ(prompts.texts(), std::vector<std::string>{failure});
+            EXPECT_EQ(state().at(ControlId{"SSTab1", -1}).value, TabFeed);
+        }
+        // The feed changed: not the failure of another water.
+        auto feed = item->WaterFeeds()->Item(1);
+        setIon(*item, "Mg", feed->Impurities()->Item(feed->fdSoluteIndex("Mg"))->Concentration()->Value() + 1);
+        prompts.messages.clear();
+        state().userSetValue(ControlId{"SSTab1", -1}, TabScaling);
+        EXPECT_EQ(prompts.texts(),
+                  std::vector<std::string>{"A complete feed water analysis is required for scaling calculation."});
+    }
+}
+
+TEST_F(ScalingCalculationTest, AConcentrateOfALitreOfSolutesIsToldInWords) {
+    for (const char* recovery : {"75", "50", "99"}) {
+        SCOPED_TRACE(recovery);
+        open(drev::test::brackishFeed());
+        prompts.messages.clear();
+        auto feed = item->WaterFeeds()->Item(1);
+        feed->Impurities()->Item(feed->fdSoluteIndex("Na"))->Concentration()->Value(196700);
+        feed->Impurities()->Item(feed->fdSoluteIndex("Cl"))->Concentration()->Value(303300);
+        item->CalWaterMixture();
+        fill(recovery, "25");
+        tab().cmdCalScale_Click(scaling_tab::ScaleCalculationButton.index);
+        ASSERT_EQ(prompts.messages.size(), 1U);
+        const std::string& told = prompts.messages[0].text;
+        EXPECT_EQ(told.rfind("Error on scaling calculation (Error #:", 0), 0U) << told;
+        EXPECT_NE(told.find("mg/l of dissolved solids leaves no water to hold them: a litre of water holds less than "
+                            "1000000 mg/l of them."),
+                  std::string::npos)
+            << told;
+        EXPECT_EQ(drev::test::NotInUserWords(told, "DREV"), "") << told;
+        // The results shown: the concentrate's ionic strength is none.
+        EXPECT_NO_THROW(tab().FillScalingResults(item));
+    }
 }
 
 TEST_F(ScalingCalculationTest, DosingToATargetLsiReachesItAndShowsTheAdjustedPH) {

@@ -4,7 +4,10 @@
 // concentrate's ionic strength falls below 0 and its S&DSI cannot be computed. The error
 // is shown, and the case keeps the dose and the adjusted feed it had: Save never writes
 // the dose of a pH that the search only tried.
+#include <regex>
+
 #include "drev/rules/form/scaling_controls.h"
+#include "drev/test/error_texts.h"
 #include "drev/rules/scaling/scaling_tab.h"
 #include "run_calculation_test_support.h"
 
@@ -38,6 +41,27 @@ TEST_F(ScalingSearch, AnErrorOfTheChemistryMidSearchLeavesTheDoseAndTheAdjustedF
     EXPECT_NE(prompts.messages[0].text.find("ionic strength"), std::string::npos) << prompts.messages[0].text;
     EXPECT_EQ(item.AcidAdded()->Value(), dose);
     EXPECT_EQ(item.Fed_Adjusted()->pH(), adjustedPH);
+
+    // The water's ionic strength in the message as the results grid shows it ("0.0###"),
+    // not with the fifteen digits of the number.
+    const std::string failure = prompts.messages[0].text;
+    EXPECT_EQ(drev::test::NotInUserWords(failure, "DREV"), "") << failure;
+    const std::regex strength(R"(the water's is (-?[0-9]+\.([0-9]+)) mol/kg)");
+    std::smatch shown;
+    ASSERT_TRUE(std::regex_search(failure, shown, strength)) << failure;
+    EXPECT_GE(shown[2].length(), 1);
+    EXPECT_LE(shown[2].length(), 4) << shown[1];
+
+    // The tab shown again after the failed GO tells the failure it met, not that the
+    // analysis is incomplete (it is complete): every time until the case changes.
+    for (const int tab : {form::TabConfiguration, form::TabScaling, form::TabScaling}) {
+        prompts.messages.clear();
+        state().userSetValue(form::ControlId{"SSTab1"}, tab);
+        if (tab != form::TabScaling) continue;
+        ASSERT_EQ(prompts.messages.size(), 1U);
+        EXPECT_EQ(prompts.messages[0].text, failure);
+        EXPECT_EQ(state().at(form::ControlId{"SSTab1", -1}).value, form::TabFeed);
+    }
 }
 
 }  // namespace

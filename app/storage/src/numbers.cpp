@@ -257,6 +257,30 @@ std::string ShowPlainNumber(double value, const NumberLocale& locale) {
 
 std::string ShowPlainNumber(double value) { return ShowPlainNumber(value, storage::state().NumberLocale); }
 
+std::string ShowComputedNumber(double value, int inward) {
+    constexpr int kShownDigits = 4;
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+    if (value == 0.0) return ShowPlainNumber(value);
+    const double scale = std::pow(10.0, kShownDigits - 1 - static_cast<int>(std::floor(std::log10(std::fabs(value)))));
+    const double scaled = value * scale;
+    double rounded = std::round(scaled);
+    if (inward > 0) rounded = std::ceil(scaled - 1e-9);
+    if (inward < 0) rounded = std::floor(scaled + 1e-9);
+    return ShowPlainNumber(rounded / scale);
+}
+
+std::string RangeText(const plant_limits::Span& range, const std::string& unit) {
+    std::string text;
+    if (std::isfinite(range.lowest))
+        text = (range.lowestIncluded ? "at least " : "above ") + ShowComputedNumber(range.lowest, 1) + unit;
+    if (std::isfinite(range.highest)) {
+        if (!text.empty()) text += " and ";
+        text += (range.highestIncluded ? "at most " : "below ") + ShowComputedNumber(range.highest, -1) + unit;
+    }
+    return text;
+}
+
 double RoundHalfEven(double value, int decimals) {
     chk::finite(value, "the number to round");
     const Decimal d = rounded(printedDecimal(value), decimals, Tie::ToEven);

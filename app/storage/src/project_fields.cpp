@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "drev/base/checked.h"
 #include "drev/base/error.h"
 #include "drev/base/number_text.h"
 #include "drev/base/text.h"
@@ -307,5 +308,16 @@ std::string DescribeViolation(const xml::Violation& v, const ProjectFieldTypes& 
 namespace drev::storage {
 
 std::string ProjectFieldLabel(std::string_view table, std::string_view field) { return detail::FieldLabel(table, field); }
+
+std::string ValuesNotWorkedWith(const std::string& place, const std::string& description) {
+    const std::string where = place.empty() ? std::string("The file") : place + ": the file";
+    if (chk::IsArithmeticFault(description))
+        return where + " gives values whose water chemistry (the feed waters' analyses, pH and temperature) leads to a "
+                       "number DREV cannot compute.";
+    if (isStandardDescription(description) || trim(description).empty())
+        return where + " gives values that DREV cannot work with.";
+    if (place.empty()) return "The file holds values that DREV cannot work with: " + description;
+    return place + ": DREV cannot work with the values the file gives (" + description + ").";
+}
 
 }  // namespace drev::storage

@@ -65,7 +65,11 @@ std::string ValueNotOfItsKind(const xml::Node& fieldElement, const ProjectFieldT
 // a solute the configuration does not have, or one twice; an index that
 // names no entry of its list (units, chemicals, water types, the options of the Scaling
 // and Configuration tabs); a pass recycle flow in a case of one pass; fewer than no
-// pressure vessels. Each named with its place, its field, its value and what it must be,
+// pressure vessels; a water or a flow outside the plant's ranges that the entry form's
+// fields take (drev/base/plant_limits.h: the temperature of liquid water in the project's
+// unit, a pH, the dissolved solids of the case, each concentration and a feed water's
+// together, the flows of the case, its passes and its stages in the project's flow unit).
+// Each named with its place, its field, its value and what it must be,
 // one line each, the first ten named and the others counted (project_values.cpp), in time
 // that grows with the rows; empty when the project can be held as it is.
 std::string UnshownValues(const xml::Document& document, const ProjectFieldTypes& types);

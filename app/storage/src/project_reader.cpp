@@ -12,6 +12,7 @@
 #include "drev/model/model.h"
 #include "drev/storage/drev_main.h"
 #include "drev/storage/globals.h"
+#include "drev/storage/project_field_words.h"
 #include "drev/storage/storage_state.h"
 #include "drev/storage/units.h"
 #include "drev/storage/water_lists.h"
@@ -64,12 +65,11 @@ void setUnit(const std::shared_ptr<model::cQty>& quantity, std::int16_t index,
 // failure (the water chemistry of a feed the values give) with the case it stands in.
 std::string whyNotRead(const Error& error, const ProjectFieldTypes& types) {
     const xml::Node field = detail::LastFieldRead();
-    if (!field) return "The file holds values that DREV cannot work with: " + error.Description;
-    if (error.Source == ProjectFieldTypesSource) return detail::ValueNotOfItsKind(field, types);
+    if (field && error.Source == ProjectFieldTypesSource) return detail::ValueNotOfItsKind(field, types);
     xml::Node caseRow = field;
     while (caseRow && !caseRow.isElementNamed("tblDREVCases")) caseRow = caseRow.parent();
-    const std::string place = caseRow ? detail::PlaceOf(caseRow) : detail::PlaceOf(field);
-    return place + ": DREV cannot work with the values the file gives (" + error.Description + ").";
+    const std::string place = caseRow ? detail::PlaceOf(caseRow) : field ? detail::PlaceOf(field) : std::string();
+    return ValuesNotWorkedWith(place, error.Description);
 }
 
 // The name of a description list entry; an identifier beyond 16 bits names no entry.

@@ -13,12 +13,15 @@
 #include <utility>
 #include <vector>
 
+#include "drev/base/constants.h"
 #include "drev/base/error.h"
 #include "drev/base/number_text.h"
+#include "drev/base/plant_limits.h"
 #include "drev/base/text.h"
 #include "drev/model/model.h"
 #include "drev/storage/drev_main.h"
 #include "drev/storage/feed_shares.h"
+#include "drev/storage/numbers.h"
 #include "drev/storage/pass_names.h"
 #include "drev/storage/storage_state.h"
 #include "drev/storage/units.h"
@@ -69,13 +72,21 @@ std::string tooLarge() {
 struct Solutes {
     std::set<std::int32_t> numbers;
     std::string rule;
+    std::optional<std::int32_t> carbonDioxide;   // the dissolved CO2 (H2CO3), no dissolved solid
+    std::map<std::string, std::int32_t> byName;   // the numbers of the solutes by their short names
 };
 
 Solutes configuredSolutes() {
     Solutes solutes;
     if (!storage::state().CfgDoc) return solutes;
-    for (const xml::Node& component : config::tableRows(*storage::state().CfgDoc, "qry_Component"))
-        if (const auto id = config::integer16(component, "C_ID")) solutes.numbers.insert(*id);
+    for (const xml::Node& component : config::tableRows(*storage::state().CfgDoc, "qry_Component")) {
+        const auto id = config::integer16(component, "C_ID");
+        if (!id) continue;
+        solutes.numbers.insert(*id);
+        const std::string name = config::nonEmptyText(component, "Short_Name").value_or("");
+        solutes.byName.emplace(name, *id);
+        if (name == "H2CO3") solutes.carbonDioxide = *id;
+    }
     if (solutes.numbers.empty()) return solutes;
     solutes.rule = "; the solute is one of the configuration's, numbered " + std::to_string(*solutes.numbers.begin()) +
                    " to " + std::to_string(*solutes.numbers.rbegin());
@@ -85,10 +96,91 @@ Solutes configuredSolutes() {
     return solutes;
 }
 
+// The ranges of the plant (drev/base/plant_limits.h) that the entry form's fields take, in
+// the units the file gives its values in: what the open keeps is what an engineer could
+// have entered, so that neither looking at a case nor calculating it meets a water or a
+// flow no plant has.
+struct PlantRanges {
+    plant_limits::Span temperature = plant_limits::WaterTemperatureC;   // liquid water
+    std::string temperatureUnit = " °C";
+    // A flow from none up: the entry form derives flows of any size from the flux and the
+    // recoveries (beyond the most of any plant, which the calculate command refuses).
+    std::string flowUnit = " gpm";
+};
+
+// The ranges in the project's flow and temperature units; a unit the lists do not hold is
+// refused by its own rule, and the ranges stay in gpm and °C.
+PlantRanges plantRangesOf(const xml::Node& project) {
+    PlantRanges ranges;
+    const StorageState& lists = storage::state();
+    const auto unitOf = [&](const char* field) -> std::int16_t {
+        const xml::Node element = project.firstChildElement(field);
+        if (!element) return 0;
+        try {
+            const TypedValue value = TypedValue::Parse(FieldKind::Int16, element.text());
+            return value.IsNull() ? std::int16_t{0} : value.AsInt16();
+        } catch (const Error&) {
+            return 0;   // named by the field's rule
+        }
+    };
+    const cDREVMain converter;
+    const std::int16_t flow = unitOf("Flow_Unit_Idx");
+    if (flow != fuGpm && lists.FlowUnits && listsNumber(lists.FlowUnits, unitEntry, flow)) {
+        try {
+            ranges.flowUnit = " " + GetUnitNameByIndex(flow, lists.FlowUnits);
+        } catch (const Error&) {
+            // no factor: the range stays in gpm
+        }
+    }
+    if (unitOf("Temp_Unit_Idx") == tuFahrenheit) {
+        const plant_limits::Span& water = plant_limits::WaterTemperatureC;
+        ranges.temperature.lowest = converter.ConvertUnit(tuFahrenheit, ucTemperature, water.lowest, tuCelsius);
+        ranges.temperature.highest = converter.ConvertUnit(tuFahrenheit, ucTemperature, water.highest, tuCelsius);
+        ranges.temperatureUnit = " °F";
+    }
+    return ranges;
+}
+
+// "; a pH of a water is above 0 and below 14.": what a value outside its range must be;
+// `what` with its verb.
+std::string rangeRule(const std::string& what, const plant_limits::Span& range, const std::string& unit) {
+    return "; " + what + " " + RangeText(range, unit) + ".";
+}
+
+// What the dissolved solids of a water are together.
+constexpr const char* kDissolvedSolids = "the dissolved solids of a water are all together";
+
+// What a number of a field that the entry form takes in a range of the plant must be, when
+// it lies outside: the temperature, the pH and the dissolved solids of the feed waters,
+// the concentrations of their solutes and the flows. Empty when it lies inside, or the
+// field has no such range.
+std::string outsideThePlant(std::string_view table, std::string_view field, double value, const PlantRanges& ranges) {
+    const auto rule = [&](const std::string& what, const plant_limits::Span& range, const std::string& unit) {
+        return range.holds(value) ? std::string() : rangeRule(what, range, unit);
+    };
+    const auto flow = [&] { return value >= 0.0 ? std::string() : "; a flow is at least 0" + ranges.flowUnit + "."; };
+    if (table == "tblDREVCases") {
+        if (field == "Temperature")
+            return rule("the temperature of liquid water is", ranges.temperature, ranges.temperatureUnit);
+        // The adjusted feed's pH: 0 where the case has none yet.
+        if (field == "pH")
+            return value == 0.0 ? std::string() : rule("a pH of a water (or 0 for none) is", plant_limits::WaterPH, "");
+        if (field == "TDS") return rule(kDissolvedSolids, plant_limits::DissolvedSolidsMgL, " mg/l");
+        if (field == "Feed_Flow" || field == "BlendPermeateFlow") return flow();
+        return {};
+    }
+    if (table == "tblDREVCaseFeed" && field == "PH") return rule("a pH of a water is", plant_limits::WaterPH, "");
+    if (table == "tblDREVCaseFeedConc" && field == "Concentration")
+        return rule("the concentration of a solute is", plant_limits::ConcentrationMgL, " mg/l");
+    if (table == "tblDREVSysPasses" && (field == "Feed_Flow" || field == "Perm_Flow" || field == "SideStream")) return flow();
+    if (table == "tblDREVSysStages" && field == "RecStream") return flow();
+    return {};
+}
+
 // The values of one field element that the program cannot hold or show: what it must be,
 // in words that follow the value given ("; a case number is …"), empty when it can.
 std::string unshownValueOf(std::string_view table, std::string_view field, FieldKind kind, const TypedValue& value,
-                           const Solutes& solutes) {
+                           const Solutes& solutes, const PlantRanges& ranges) {
     const bool soluteNumber = table == "tblDREVCaseFeedConc" && field == "Solute_ID";
     if (value.IsNull()) {
         // A concentration without its solute's number belongs to no solute: a save drops it.
@@ -96,7 +188,7 @@ std::string unshownValueOf(std::string_view table, std::string_view field, Field
     }
     if (kind == FieldKind::Double || kind == FieldKind::Single) {
         if (std::fabs(value.AsDouble()) > kLargestStoredNumber) return tooLarge();
-        return {};
+        return outsideThePlant(table, field, value.AsDouble(), ranges);
     }
     if (kind != FieldKind::Int16 && kind != FieldKind::Int32) return {};
     const double whole = value.AsDouble();
@@ -331,17 +423,59 @@ void caseRules(const xml::Node& item, const ProjectFieldTypes& types, Findings& 
     });
 }
 
+// Whether a water whose dissolved solids are `total` [mg/l] leaves some water to hold
+// them, also with the traces that showing it gives each of calcium, carbonate and
+// bicarbonate it lacks (`lacks`: whether it holds none of the solute of that name).
+template <class Lacks>
+bool leavesWater(double total, Lacks&& lacks) {
+    if (lacks("Ca")) total += trace::Calcium;
+    if (lacks("CO3")) total += trace::Carbonate;
+    if (lacks("HCO3")) total += trace::Bicarbonate;
+    return plant_limits::DissolvedSolidsMgL.holds(total);
+}
+
+// The dissolved solids of a feed water (its solutes but the dissolved carbon dioxide, as
+// its TDS counts them), each in its range: below what a litre of water holds, so that some
+// water is left to hold them.
+void dissolvedSolids(const xml::Node& feed, const std::vector<xml::Node>& concentrations, const ProjectFieldTypes& types,
+                     const Solutes& solutes, Findings& found) {
+    double total = 0;                  // mg/l
+    std::set<std::int32_t> held;       // the solutes of which it holds some
+    for (const xml::Node& concentration : concentrations) {
+        const auto value = numberIn(concentration, "tblDREVCaseFeedConc", "Concentration", types);
+        // One outside its own range is named by its field's rule.
+        if (!value || !plant_limits::ConcentrationMgL.holds(*value)) return;
+        const auto solute = numberIn(concentration, "tblDREVCaseFeedConc", "Solute_ID", types);
+        if (solute && *value != 0) held.insert(static_cast<std::int32_t>(*solute));
+        if (solute && solutes.carbonDioxide && *solute == *solutes.carbonDioxide) continue;
+        total += *value;
+    }
+    const auto lacks = [&](const char* name) {
+        const auto solute = solutes.byName.find(name);
+        return solute != solutes.byName.end() && !held.count(solute->second);
+    };
+    if (leavesWater(total, lacks)) return;
+    found.add([&] {
+        return PlaceOf(feed) + ": the file gives the solutes of the feed water concentrations (Feed tab) that add up to " +
+               ShowComputedNumber(total) + " mg/l (carbon dioxide aside)" +
+               rangeRule(kDissolvedSolids, plant_limits::DissolvedSolidsMgL, " mg/l");
+    });
+}
+
 // The rules of a row among the rows it holds; `position` is its place among the rows of
 // its name under its parent (from 1).
-void rowRules(const xml::Node& row, std::size_t position, const ProjectFieldTypes& types, Findings& found) {
+void rowRules(const xml::Node& row, std::size_t position, const ProjectFieldTypes& types, const Solutes& solutes,
+              Findings& found) {
     if (row.isElementNamed("tblDREVProject")) {
         uniqueNumbers(rowsNamed(row, "tblDREVCases"), "tblDREVCases", "Case_Num", "case",
                       "each case of a project has a number of its own.", types, found);
     } else if (row.isElementNamed("tblDREVCases")) {
         caseRules(row, types, found);
     } else if (row.isElementNamed("tblDREVCaseFeed")) {
-        uniqueNumbers(rowsNamed(row, "tblDREVCaseFeedConc"), "tblDREVCaseFeedConc", "Solute_ID", "concentration",
+        const std::vector<xml::Node> concentrations = rowsNamed(row, "tblDREVCaseFeedConc");
+        uniqueNumbers(concentrations, "tblDREVCaseFeedConc", "Solute_ID", "concentration",
                       "each solute of a feed water has one concentration.", types, found);
+        dissolvedSolids(row, concentrations, types, solutes, found);
     } else if (row.isElementNamed("tblDREVSysPasses")) {
         numberedByPlace(row, "tblDREVSysPasses", position, "Pass_Num", "passes of a case", types, found);
         numberedByPlace(row, "tblDREVSysPasses", position, "Pass_ID", "passes of a case", types, found);
@@ -353,7 +487,7 @@ void rowRules(const xml::Node& row, std::size_t position, const ProjectFieldType
 }
 
 void collectUnshown(const xml::Node& table, std::size_t position, const ProjectFieldTypes& types,
-                    const Solutes& solutes, Findings& found) {
+                    const Solutes& solutes, const PlantRanges& ranges, Findings& found) {
     const std::string tableName = table.name();
     std::vector<xml::Node> rows;   // the rows it holds
     for (xml::Node child = table.firstChild(); child; child = child.nextSibling()) {
@@ -369,7 +503,7 @@ void collectUnshown(const xml::Node& table, std::size_t position, const ProjectF
         if (kind == FieldKind::Text || kind == FieldKind::Boolean || kind == FieldKind::DateTime) continue;
         std::string rule;
         try {
-            rule = unshownValueOf(tableName, field, kind, valueOf(child, kind), solutes);
+            rule = unshownValueOf(tableName, field, kind, valueOf(child, kind), solutes, ranges);
         } catch (const Error& e) {
             // A number beyond what its field holds (1e400 as a double, 1e300 as a single).
             if (e.Number != err::Overflow) throw;
@@ -379,7 +513,7 @@ void collectUnshown(const xml::Node& table, std::size_t position, const ProjectF
         }
         if (!rule.empty()) found.add([&] { return FieldGivenText(child) + rule; });
     }
-    rowRules(table, position, types, found);
+    rowRules(table, position, types, solutes, found);
     // Each row with its place among the rows of its name (a table holds rows of two names
     // at most).
     std::vector<std::pair<std::string, std::size_t>> seen;
@@ -387,7 +521,7 @@ void collectUnshown(const xml::Node& table, std::size_t position, const ProjectF
         auto name = seen.begin();
         while (name != seen.end() && !row.isElementNamed(name->first)) ++name;
         if (name == seen.end()) name = seen.insert(seen.end(), {row.name(), 0});
-        collectUnshown(row, ++name->second, types, solutes, found);
+        collectUnshown(row, ++name->second, types, solutes, ranges, found);
     }
 }
 
@@ -397,7 +531,8 @@ std::string UnshownValues(const xml::Document& document, const ProjectFieldTypes
     Findings found;
     const Solutes solutes = configuredSolutes();
     for (const xml::Node& project : document.root().childElements())
-        if (project.isElementNamed("tblDREVProject")) collectUnshown(project, 1, types, solutes, found);
+        if (project.isElementNamed("tblDREVProject"))
+            collectUnshown(project, 1, types, solutes, plantRangesOf(project), found);
     std::string text;
     for (const std::string& line : found.named) text += (text.empty() ? "" : "\r\n") + line;
     if (found.more > 0)

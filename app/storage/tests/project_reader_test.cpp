@@ -3,13 +3,22 @@
 // than the engine's, and case, feed, pass and stage numbers out of their usual order.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "drev/base/checked.h"
+#include "drev/base/constants.h"
 #include "drev/base/error.h"
+#include "drev/base/plant_limits.h"
 #include "drev/base/text.h"
+#include "drev/storage/numbers.h"
+#include "drev/storage/project_field_words.h"
+#include "drev/storage/units.h"
 #include "drev/test/archive_entries.h"
 #include "drev/test/library_words.h"
 #include "drev/storage/feed_shares.h"
@@ -61,6 +70,7 @@ TEST_F(ProjectReaderTest, MissingAndEmptyElementsTakeTheirDefaults) {
     setField(project, "Flow_Unit_Idx", "3");
     setField(project, "Press_Unit_Idx", "2");
     setField(project, "Temp_Unit_Idx", "2");
+    setField(item, "Temperature", "77");   // °F, as the file's unit
     setField(item, "Conc_Unit_Index", "0");
     setField(item, "Dosing_Chem_Idx", "0");
     setField(stage, "PumpEfficiency", "");
@@ -125,7 +135,7 @@ TEST_F(ProjectReaderTest, MissingAndEmptyElementsTakeTheirDefaults) {
         EXPECT_EQ(stream->Temperature()->Unit(), "F");
         EXPECT_EQ(stream->Temperature()->Unit_Index(), 2);
     }
-    EXPECT_EQ(c->Fed_Adjusted()->Temperature()->Value(), 25.0);
+    EXPECT_EQ(c->Fed_Adjusted()->Temperature()->Value(), 77.0);
     EXPECT_EQ(pass->Pump()->Set_Point()->Unit(), "m3/h");
     EXPECT_EQ(st->PressDropInPlumbing()->Unit(), "bar");
     EXPECT_EQ(st->PressDropInPlumbing()->Value(), 5.0);
@@ -692,6 +702,169 @@ TEST_F(ProjectReaderTest, AValueTheFormCannotShowRefusesTheProjectWhole) {
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_NE(host.messages[0].find("\r\n… and 2 more values that DREV cannot hold.\r\n\r\n"), std::string::npos)
         << host.messages[0];
+}
+
+// The waters and flows of a file hold what the entry form's fields take, the plant's ranges
+// (drev/base/plant_limits.h) in the file's own units: every such field of every row, at each
+// end of its range, a hair inside and a hair beyond, and far beyond, in °C and °F and in
+// each flow unit, is kept inside its range and refused beyond it, the refusal naming its
+// place, its field and the range in the file's units; a water whose solutes together fill
+// a litre is refused with them. A flow is refused below 0 only: the form derives flows of
+// any size (a flux of 99999999 gave a feed of 185185183.33 gpm, which a save wrote and the
+// open refused).
+TEST_F(ProjectReaderTest, WatersAndFlowsBeyondThePlantsRangesAreRefusedNamingTheirFieldInTheFilesUnits) {
+    enum class Range { Temperature, PH, AdjustedPH, Dissolved, Concentration, Flow };
+    struct Field {
+        const char* element;   // XPath
+        Range range;
+        const char* named;     // the field and its place, as the refusal names them
+    };
+    const Field fields[] = {
+        {"//tblDREVCases/Temperature", Range::Temperature, "Case 1: the file gives \"System Temp\" (Feed tab)"},
+        {"//tblDREVCases/pH", Range::AdjustedPH, "Case 1: the file gives \"Adjusted pH\" (Scaling tab)"},
+        {"//tblDREVCases/TDS", Range::Dissolved, "Case 1: the file gives \"TDS\" (Feed tab)"},
+        {"//tblDREVCases/Feed_Flow", Range::Flow, "Case 1: the file gives \"System Feed Flow\" (top of the entry form)"},
+        {"//tblDREVCases/BlendPermeateFlow", Range::Flow,
+         "Case 1: the file gives the blended permeate flow (Configuration tab)"},
+        {"//tblDREVCaseFeed/PH", Range::PH, "Case 1, feed water 1: the file gives \"Feed pH\" (Feed tab)"},
+        {"//tblDREVCaseFeedConc/Concentration", Range::Concentration,
+         "Case 1, feed water 1: the file gives the concentration of Ca (Feed tab)"},
+        {"//tblDREVSysPasses/Feed_Flow", Range::Flow, "Case 1, pass 1: the file gives \"Feed Flow\" (Configuration tab)"},
+        {"//tblDREVSysPasses/Perm_Flow", Range::Flow, "Case 1, pass 1: the file gives \"Perm Flow\" (Configuration tab)"},
+        {"//tblDREVSysStages/RecStream", Range::Flow,
+         "Case 1, pass 1, stage 1: the file gives \"Recycle Flow\" (Configuration tab)"},
+    };
+    struct Units {
+        std::int16_t flow, temperature;
+        const char* flowName;
+        const char* temperatureName;
+    };
+    const Units unitSets[] = {{fuGpm, tuCelsius, " gpm", " °C"}, {fuGpd, tuFahrenheit, " gpd", " °F"},
+                              {fuM3h, tuCelsius, " m3/h", " °C"}, {fuM3d, tuFahrenheit, " m3/d", " °F"}};
+    const auto text = [](double value) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.17g", value);
+        return std::string(buffer);
+    };
+    int kept = 0, refused = 0;
+    for (const Units& units : unitSets) {
+        // The plant's ranges in the file's units.
+        const plant_limits::Span& water = plant_limits::WaterTemperatureC;
+        const plant_limits::Span temperature{
+            main.ConvertUnit(units.temperature, ucTemperature, water.lowest, tuCelsius), water.lowestIncluded,
+            main.ConvertUnit(units.temperature, ucTemperature, water.highest, tuCelsius), water.highestIncluded};
+        // A flow from none up to the largest number a project file holds: the entry form
+        // derives flows beyond any plant from the flux (the calculate command refuses them).
+        const plant_limits::Span flow{0.0, true, 1e300, true};
+        for (const Field& field : fields) {
+            plant_limits::Span span = flow;
+            std::string unit = units.flowName;
+            switch (field.range) {
+            case Range::Temperature: span = temperature, unit = units.temperatureName; break;
+            case Range::PH:
+            case Range::AdjustedPH: span = plant_limits::WaterPH, unit = ""; break;
+            case Range::Dissolved: span = plant_limits::DissolvedSolidsMgL, unit = " mg/l"; break;
+            case Range::Concentration: span = plant_limits::ConcentrationMgL, unit = " mg/l"; break;
+            case Range::Flow: break;
+            }
+            const double inf = std::numeric_limits<double>::infinity();
+            const double values[] = {span.lowest,
+                                     std::nextafter(span.lowest, -inf),
+                                     std::nextafter(span.lowest, inf),
+                                     (span.lowest + span.highest) / 2,
+                                     std::nextafter(span.highest, -inf),
+                                     span.highest,
+                                     std::nextafter(span.highest, inf),
+                                     -1e300,
+                                     1e300};
+            for (const double value : values) {
+                const std::string typed = text(value);
+                SCOPED_TRACE(std::string(field.element) + " = " + typed + unit);
+                xml::Document document = templateDocument();
+                document.selectSingleNode("/dataroot/tblDREVProject/Flow_Unit_Idx").setText(std::to_string(units.flow));
+                document.selectSingleNode("/dataroot/tblDREVProject/Temp_Unit_Idx")
+                    .setText(std::to_string(units.temperature));
+                document.selectSingleNode("//tblDREVCases/Temperature").setText(text(temperature.lowest + 25));
+                // A water of calcium alone, balanced with chloride as the case's chemical
+                // gives it.
+                addConcentrations(document.selectSingleNode("//tblDREVCaseFeed"), {{"1", "80"}});
+                document.selectSingleNode(field.element).setText(typed);
+                // The adjusted feed's pH 0 is none. Calcium alone fills a litre with the
+                // traces of carbonate and bicarbonate that showing gives a water without them.
+                const bool inside = span.holds(value) || (field.range == Range::AdjustedPH && value == 0.0);
+                const bool fills = field.range == Range::Concentration && inside &&
+                                   !plant_limits::DissolvedSolidsMgL.holds(value + trace::Carbonate + trace::Bicarbonate);
+                host.messages.clear();
+                const fs::path file = writeProject("edges.drev", document);
+                const auto read = open(file);
+                const std::string told = host.messages.empty() ? std::string() : host.messages.front();
+                if (inside && !fills) {
+                    EXPECT_TRUE(read) << told;
+                    EXPECT_EQ(host.messages, std::vector<std::string>{});
+                    ++kept;
+                    continue;
+                }
+                ++refused;
+                EXPECT_FALSE(read);
+                ASSERT_EQ(host.messages.size(), 1u);
+                const std::string prefix = "The file is a DREV project file, but it holds values that DREV cannot hold.";
+                EXPECT_NE(told.find(prefix), std::string::npos) << told;
+                if (fills) {
+                    EXPECT_NE(told.find("Case 1, feed water 1: the file gives the solutes of the feed water "
+                                        "concentrations (Feed tab) that add up to "),
+                              std::string::npos)
+                        << told;
+                    EXPECT_NE(told.find(" mg/l (carbon dioxide aside); the dissolved solids of a water are all together "
+                                        "at least 0 mg/l and below 1000000 mg/l."),
+                              std::string::npos)
+                        << told;
+                    continue;
+                }
+                EXPECT_NE(told.find(std::string(field.named) + " the value \"" + typed + "\""), std::string::npos)
+                    << told;
+                if (field.range == Range::Flow) {
+                    if (value < 0) EXPECT_NE(told.find("; a flow is at least 0" + unit + "."), std::string::npos) << told;
+                    continue;
+                }
+                // The range in the file's units, its ends as a message shows computed numbers.
+                EXPECT_NE(told.find(" " + RangeText(span, unit) + "."), std::string::npos) << told;
+            }
+        }
+    }
+    // Both kinds met in every field.
+    EXPECT_GE(kept, 4 * 10 * 4);
+    EXPECT_GE(refused, 4 * 10 * 4);
+}
+
+// What the open tells of values it could not build a project from (its reader's water
+// chemistry failed on them): the arithmetic's own words ("Division by zero (molality of a
+// solute)", which a TDS of a litre gave) and a standard description name nothing of the
+// file and are told as what the values lead to; words of the design stay.
+TEST_F(ProjectReaderTest, ValuesTheReadCannotWorkWithAreToldInTheEngineersWords) {
+    const std::function<void()> faults[] = {
+        [] { chk::div(1, 0, "molality of a solute"); },
+        [] { chk::div(std::numeric_limits<double>::infinity(), 1, "salinity over the density"); },
+        [] { chk::pow(-1, 1.0 / 3.0, "cube root of the salinity"); },
+        [] { chk::pow10(400, "hydroxide of the pH"); },
+        [] { chk::div(1, 0, "carbonate"); },
+    };
+    for (const auto& fault : faults) {
+        try {
+            fault();
+            ADD_FAILURE() << "no error";
+        } catch (const Error& error) {
+            for (const std::string& place : {std::string("Case 1"), std::string()}) {
+                const std::string told = ValuesNotWorkedWith(place, error.Description);
+                EXPECT_EQ(told, (place.empty() ? std::string("The file") : place + ": the file") +
+                                    " gives values whose water chemistry (the feed waters' analyses, pH and temperature) "
+                                    "leads to a number DREV cannot compute.")
+                    << error.Description;
+            }
+        }
+    }
+    EXPECT_EQ(ValuesNotWorkedWith("Case 2", "Subscript out of range"), "Case 2: the file gives values that DREV cannot work with.");
+    const std::string words = "The water's charge balance cannot be met.";
+    EXPECT_EQ(ValuesNotWorkedWith("Case 2", words), "Case 2: DREV cannot work with the values the file gives (" + words + ").");
 }
 
 // A stage that names no product (empty, or blanks) keeps none: the open tells it, once

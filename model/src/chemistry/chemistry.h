@@ -101,7 +101,8 @@ double totalEquivalents(std::span<const Ion> ions, bool cations);
 double balancingAmount(double deficit, double molarMass, int charge);
 
 // Ionic strength I = ½ Σ m z² with the molality m = C × 1000 / ((10⁶ − TDS) × M)
-// [mol/kg of water]; species of molar mass 0 are skipped.
+// [mol/kg of water]; species of molar mass 0 are skipped. A TDS of 10⁶ mg/L or more leaves
+// no water: error 5, in words.
 double ionicStrength(std::span<const Ion> ions, double tds);
 // Sodium chloride of the same ionic strength, 29.22 × Σ z² C / M / 10⁶ (29.22 g/mol is
 // half the formula weight of NaCl); species of molar mass 0 are skipped.

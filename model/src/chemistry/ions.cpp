@@ -1,11 +1,15 @@
 // Equivalents, ion totals, the balancing ion and the ionic strength of a water.
 // Source: definitions (equivalents |z|·C/M; ionic strength ½ Σ m z² of Lewis & Randall);
 // no fitted numbers. Concentrations mg/L, molar masses g/mol, molality mol/kg.
+#include <cmath>
 #include <cstdlib>
 
 #include "chemistry/chemistry.h"
 #include "drev/base/checked.h"
 #include "drev/base/constants.h"
+#include "drev/base/error.h"
+#include "drev/base/number_text.h"
+#include "drev/base/plant_limits.h"
 
 namespace drev::model::chemistry {
 
@@ -37,6 +41,13 @@ double balancingAmount(double deficit, double molarMass, int charge) {
 
 double ionicStrength(std::span<const Ion> ions, double tds) {
     constexpr double kMilligramsPerKilogram = 1e6;  // mg of solution per kg
+    // Dissolved solids of a litre or more leave no water to count the molalities in (a
+    // concentrate of a feed near a litre, a TDS given as a litre).
+    if (tds >= plant_limits::MostDissolvedMgL)
+        raise(err::InvalidArgument,
+              "A water of " + WriteNumberShown(tds, 0, 0) + " mg/l of dissolved solids leaves no water to hold them: " +
+                  "a litre of water holds less than " + WriteNumberBare(plant_limits::MostDissolvedMgL) + " mg/l of them.",
+              "ionic strength");
     double strength = 0.0;
     for (const Ion& ion : ions) {
         if (ion.molarMass == 0.0) continue;

@@ -27,7 +27,7 @@ double logStrength(double ionicStrength) {
     if (!(ionicStrength > 0.0))
         raise(err::InvalidArgument,
               "The Stiff & Davis index cannot be computed for an ionic strength of 0 or less (the water's is " +
-                  WriteNumberBare(ionicStrength) + " mol/kg).",
+                  WriteNumberShown(ionicStrength, 1, 4) + " mol/kg).",
               "CalStiffDavis");
     return chk::log10(ionicStrength, "ionic strength");
 }

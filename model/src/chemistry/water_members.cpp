@@ -18,6 +18,7 @@
 #include "drev/base/checked.h"
 #include "drev/base/constants.h"
 #include "drev/base/error.h"
+#include "drev/base/number_text.h"
 #include "drev/base/text.h"
 #include "drev/model/collections.h"
 #include "drev/model/qty.h"
@@ -476,7 +477,7 @@ void WaterChemistry::rebalance(cWater& water, int iterationLimit) {
     if (!solved.converged)
         raise(chem::kRebalanceNotConverged,
               "The pH of the water did not settle within " + std::to_string(iterationLimit) +
-                  " iterations; the last estimate pH " + std::to_string(solved.pH) + " was kept.",
+                  " iterations; the last estimate pH " + WriteNumberShown(solved.pH, 1, 2) + " was kept.",
               chem::kRebalanceSource);
 }
 

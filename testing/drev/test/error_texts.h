@@ -68,10 +68,10 @@ inline std::string NotInUserWords(const std::string& text, const std::string& ti
         // The arithmetic's own words, without the value or the place they concern.
         {R"(^\s*(Overflow|Division by zero|Invalid procedure call or argument|Negative number to a fractional power)\s*\.?\s*$)",
          "it is the arithmetic's own error text"},
-        // The checked arithmetic's faults (drev/base/checked.h) with the name of the
-        // quantity the code computed: "Power (hydroxide of the pH): result is not a finite
-        // number".
-        {R"(\b(Power|Exponent|Division|Logarithm|Value|Square root|Sum|Product) \([^)]*\): (argument|result) is not a )"
+        // The checked arithmetic's faults (drev/base/checked.h), with the name of the
+        // quantity the code computed or without: "Power (hydroxide of the pH): result is not
+        // a finite number", "Division: argument is not a finite number".
+        {R"(\b(Power|Exponent|Division|Logarithm|Value|Square root|Sum|Product)( \([^)]*\))?: (argument|result) is not a )"
          R"(finite number)",
          "it is the arithmetic's own error text"},
         {R"((Division by zero|Logarithm of a number that is not positive|Square root of a negative number|Zero to a )"

@@ -12,7 +12,8 @@
 //       one (ion by ion, a total of solutes), calculates or refuses naming the field, and
 //       what it calculates is what the form shows: the report's pass feed and permeate
 //       flows, pass and stage recycles and blend are the Configuration tab's (a recycle or
-//       blend the tab shows switched off is none in the report), no flow of the report is
+//       blend the tab shows switched off is none in the report; the permeate of a pass
+//       whose feed pump the run told it missed its set point is the pump's), no flow of the report is
 //       negative, a refusal does not ask for what the tab shows already, nor about a pass
 //       recycle the tab shows switched off, and a refusal in one entry mode that the other
 //       calculates is about what that mode enters;
@@ -28,6 +29,7 @@
 #include <filesystem>
 #include <optional>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -333,9 +335,22 @@ protected:
         return passes;
     }
 
-    // What a run calculated against what the tab showed before it.
+    // The passes whose feed pump a run told it could not bring to its set point ("Pass 1: the
+    // feed pump cannot bring the permeate flow …"): their report gives what the pump gave.
+    static std::set<std::size_t> passesMissingTheirSetPoint(const std::vector<MessageRequest>& told) {
+        static const std::regex missed(R"(^Pass ([0-9]+): the feed pump cannot bring the permeate flow )");
+        std::set<std::size_t> passes;
+        for (const MessageRequest& message : told) {
+            std::smatch pass;
+            if (std::regex_search(message.text, pass, missed)) passes.insert(std::stoul(pass[1].str()));
+        }
+        return passes;
+    }
+
+    // What a run calculated against what the tab showed before it; `missed`: passes whose
+    // set point the run told it missed (their permeate is what the pump gives).
     static void compare(const ShownCase& shown, const std::vector<ReportedPass>& report, const std::string& mode,
-                        Verdict& verdict) {
+                        Verdict& verdict, const std::set<std::size_t>& missed = {}) {
         const auto problem = [&](const std::string& text) { verdict.problems.push_back("(c) " + mode + ": " + text); };
         if (report.size() != shown.passes.size()) {
             problem("the report has " + std::to_string(report.size()) + " passes, the tab " +
@@ -363,9 +378,10 @@ protected:
             const ShownPass& tab = shown.passes[p];
             const ReportedPass& r = report[p];
             const std::string pass = "pass " + std::to_string(p + 1) + ": ";
+            const bool atSetPoint = !missed.count(p + 1);
             if (tab.feed && !sameFlow(*tab.feed, r.feed))
                 problem(pass + "feed flow " + number(*tab.feed) + " on the tab, " + number(r.feed) + " in the report");
-            if (tab.permeate && !sameFlow(*tab.permeate, r.permeate))
+            if (atSetPoint && tab.permeate && !sameFlow(*tab.permeate, r.permeate))
                 problem(pass + "permeate flow " + number(*tab.permeate) + " on the tab, " + number(r.permeate) +
                         " in the report");
             for (std::size_t s = 0; s < r.stageRecycleFlows.size() && s < tab.stageRecycleFlows.size(); ++s)
@@ -452,7 +468,9 @@ protected:
                 if (run.calculated) {
                     xml::Document results;
                     report::Report().GenResults(form.CurrentProject, rules::state().CurCase, "", results);
-                    compare(shown, reported(results), run.mode, verdict);
+                    const std::vector<MessageRequest> told(prompts.messages.begin() + static_cast<std::ptrdiff_t>(before),
+                                                           prompts.messages.end());
+                    compare(shown, reported(results), run.mode, verdict, passesMissingTheirSetPoint(told));
                 }
             });
             for (std::size_t k = 0; k < prompts.messages.size(); ++k) {

@@ -79,7 +79,7 @@ void CaseEditing::SSTab1_Click(int /*PreviousTab*/) {
     const ControlId runMenu{"mnuCalRun", -1};
 
     auto showFeedTab = [&] { state.setValue(ControlId{"SSTab1", -1}, TabFeed); };
-    auto refuse = [&](const char* text) {
+    auto refuse = [&](const std::string& text) {
         showFeedTab();
         prompts().message(text, MsgButtons::OK, MsgIcon::None, storage::state().AppTitle);
     };
@@ -115,7 +115,9 @@ void CaseEditing::SSTab1_Click(int /*PreviousTab*/) {
         case TabScaling: {
             form_.CalcButtonIndex = detail::kAdjustedFeed;
             if (!form_.ScalingFeedOK || !item->EnterIons()) {
-                refuse(kIncompleteAnalysisText);
+                // After a failed calculation of the case as it stands, the failure it met.
+                const std::string met = item->EnterIons() ? form_.scaling().calculation().FailureMet(item) : "";
+                refuse(met.empty() ? std::string(kIncompleteAnalysisText) : met);
                 return;
             }
             auto feeds = item->WaterFeeds();

@@ -28,11 +28,6 @@ namespace input_checks {
 using plant_limits::Span;
 using Range = Span;
 
-// A number the message computes or converts (a limit in the project's units, a sum, a
-// default converted into the project's units) is shown with at most this many significant
-// digits; a value out of its range with at most kOutsideDecimals decimals (shownOutside).
-constexpr int kShownDigits = 4;
-
 // A value as the message names it: as it was entered (the plain form of the user's
 // region); a value that is not finite by its kind.
 std::string shown(double value) {
@@ -55,30 +50,9 @@ std::string shownOutside(double value, const Range& range) {
     return storage::ShowPlainNumber(rounded / scale);
 }
 
-// A number the message computes, rounded to kShownDigits significant digits; `inward`
-// rounds an end of a range towards its inside (up for a lowest value, down for a highest),
-// so that a value shown inside the range is never refused.
-std::string computed(double value, int inward = 0) {
-    if (!std::isfinite(value) || value == 0.0) return shown(value);
-    const double scale = std::pow(10.0, kShownDigits - 1 - static_cast<int>(std::floor(std::log10(std::fabs(value)))));
-    const double scaled = value * scale;
-    double rounded = std::round(scaled);
-    if (inward > 0) rounded = std::ceil(scaled - 1e-9);
-    if (inward < 0) rounded = std::floor(scaled + 1e-9);
-    return storage::ShowPlainNumber(rounded / scale);
-}
-
-// "above 0 and at most 2", "at least -14.7 psig and at most 10000 psig".
-std::string rangeText(const Range& range, const std::string& unit) {
-    std::string text;
-    if (std::isfinite(range.lowest))
-        text = (range.lowestIncluded ? "at least " : "above ") + computed(range.lowest, 1) + unit;
-    if (std::isfinite(range.highest)) {
-        if (!text.empty()) text += " and ";
-        text += (range.highestIncluded ? "at most " : "below ") + computed(range.highest, -1) + unit;
-    }
-    return text;
-}
+// A number the message computes (drev/storage/numbers.h), and a range in words.
+std::string computed(double value) { return storage::ShowComputedNumber(value); }
+std::string rangeText(const Range& range, const std::string& unit) { return storage::RangeText(range, unit); }
 
 // The problems found, each on a line of its own that names the case. A value refused in
 // several stages of a pass (one back pressure for all stages, one booster pressure copied)
@@ -195,6 +169,7 @@ constexpr Range kScalingRecoveryPercent = plant_limits::ScalingRecoveryPercent;
 constexpr Range kPH = plant_limits::WaterPH;
 constexpr Range kNotNegative{0.0, true, std::numeric_limits<double>::infinity(), false};
 constexpr Range kDissolved = plant_limits::ConcentrationMgL;
+constexpr Range kDissolvedSolids = plant_limits::DissolvedSolidsMgL;
 constexpr Range kFoulingFactor = plant_limits::FoulingFactor;
 
 std::string passText(std::int32_t pass) { return ", pass " + std::to_string(pass); }
@@ -229,16 +204,24 @@ void checkFeedWaters(model::cDREVProjItem& item, const ProjectUnits& units, Find
             found.add("", "the shares of the feed waters add up to " + storage::ShareSumText(shares) + "; " +
                               storage::ShareSumRule() + ".");
     };
+    // The feeds' pH make the blend's, which the run takes in either mode (as a total the pH
+    // the feeds were given, which the tab no longer shows).
+    const auto pHInRange = [&](std::int32_t k) {
+        found.outside(", feed water " + std::to_string(k), "pH", feeds->Item(k)->pH(), kPH);
+    };
     if (!item.EnterIons()) {
-        found.outside("", "feed TDS", fed->TDS()->Value(), kDissolved, " " + fed->TDS()->Unit());
-        for (std::int32_t k = 1; k <= feeds->Count(); ++k) shareInRange(k);
+        found.outside("", "feed TDS", fed->TDS()->Value(), kDissolvedSolids, " " + fed->TDS()->Unit());
+        for (std::int32_t k = 1; k <= feeds->Count(); ++k) {
+            pHInRange(k);
+            shareInRange(k);
+        }
         checkShares();
         return;
     }
     for (std::int32_t k = 1; k <= feeds->Count(); ++k) {
         auto water = feeds->Item(k);
         const std::string where = ", feed water " + std::to_string(k);
-        found.outside(where, "pH", water->pH(), kPH);
+        pHInRange(k);
         shareInRange(k);
         double dissolved = 0.0;
         bool eachInRange = true;
@@ -248,9 +231,9 @@ void checkFeedWaters(model::cDREVProjItem& item, const ProjectUnits& units, Find
             eachInRange = eachInRange && kDissolved.holds(mgL);
             if (std::isfinite(mgL) && mgL > 0.0) dissolved += mgL;
         }
-        if (eachInRange && dissolved > plant_limits::MostDissolvedMgL)
-            found.add(where, "the concentrations add up to " + computed(dissolved) +
-                                 " mg/L; all together they must be at most " + computed(kDissolved.highest) + " mg/L.");
+        if (eachInRange && !kDissolvedSolids.holds(dissolved))
+            found.add(where, "the concentrations add up to " + computed(dissolved) + " mg/L; all together they must be " +
+                                 "below " + computed(kDissolvedSolids.highest) + " mg/L.");
     }
     checkShares();
 }

@@ -408,11 +408,11 @@ std::string IonGridPanel::typedConcentrationRefusal(const std::shared_ptr<model:
                ionColumns_[static_cast<std::size_t>(cellColumn - 1)].caption +
                " is more than a litre of water holds; it must be at most " +
                storage::ShowPlainNumber(plant_limits::ConcentrationMgL.highest) + " mg/l.";
-    if (others + mgL > plant_limits::MostDissolvedMgL)
+    if (!plant_limits::DissolvedSolidsMgL.holds(others + mgL))
         return "With " + storage::ShowPlainNumber(*value) + " " + ionColumns_[static_cast<std::size_t>(cellColumn - 1)].caption +
                " of " + typed->Component()->Short_Name() +
-               " the feed's solutes would be more than a litre of water holds; together they must be at most " +
-               storage::ShowPlainNumber(plant_limits::MostDissolvedMgL) + " mg/l.";
+               " the feed's solutes would be more than a litre of water holds; together they must be below " +
+               storage::ShowPlainNumber(plant_limits::DissolvedSolidsMgL.highest) + " mg/l.";
     return {};
 }
 

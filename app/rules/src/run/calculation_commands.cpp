@@ -2,6 +2,7 @@
 // question, the run and the hand-over to the main window.
 #include "drev/rules/run/calculation_commands.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include "drev/base/text.h"
 #include "drev/rules/form/case_controls.h"
 #include "drev/rules/case/case_editing.h"
+#include "drev/rules/configuration/configuration_tab_support.h"
 #include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/settings/fault_words.h"
 #include "drev/rules/settings/prompts.h"
@@ -59,8 +61,10 @@ void CalculationCommands::tellingFaults(Command&& command) {
     try {
         command();
     } catch (const std::exception& error) {
-        const std::string number = std::to_string(form_.currentCase()->ItemNum());
-        TellFault(TellCalculationFault(error, "Case " + number + " could not be calculated: DREV failed before the calculation"),
+        const std::int32_t number = form_.currentCase()->ItemNum();
+        TellFault(NamingTheCase(TellCalculationFault(error, "Case " + std::to_string(number) +
+                                                                " could not be calculated: DREV failed before the calculation"),
+                                number),
                   kCalculationLogPrefix);
     }
 }
@@ -68,6 +72,14 @@ void CalculationCommands::tellingFaults(Command&& command) {
 // A field read as every tab reads it.
 std::optional<double> CalculationCommands::fieldNumber(const ControlId& field) const {
     return storage::ReadNumber(form_.state.text(field));
+}
+
+std::optional<double> CalculationCommands::operatingTemperatureShown() const {
+    if (form_.state.at(configuration_tab::OperatingTemperature).visible)
+        return fieldNumber(configuration_tab::OperatingTemperature);
+    auto item = form_.currentCase();
+    const auto water = form_.CalcButtonIndex == kAdjustedFeedSource ? item->Fed_Adjusted() : item->WaterFed();
+    return storage::ReadNumber(systab::shownIn(fldTemperature, water->Temperature()->Value()));
 }
 
 void CalculationCommands::IsReadyToRun(bool CheckName, bool& Ready) {
@@ -102,26 +114,28 @@ bool CalculationCommands::inputAccepted(const ScalingInput* scaling) {
     return true;
 }
 
+bool CalculationCommands::OperatingTemperatureEntered(std::optional<double> shown) {
+    // As the scaling calculation takes it, a single: below the least single is 0.
+    if (shown && *shown > 0 && static_cast<float>(std::min(*shown, 1.0)) > 0) return true;
+    prompts().message(kEnterTemperatureText, MsgButtons::OK, MsgIcon::None, kEnterTemperatureTitle);
+    return false;
+}
+
 void CalculationCommands::cmdCal_Click(int Index) {
     form_.CalcButtonIndex = Index;
     // Values that no plant can have end the click before the scaling calculation and the
     // flux question work on them, as they end the run; with the adjusted feed, the
     // temperature and recovery of its scaling calculation too.
+    const std::optional<double> temperature = operatingTemperatureShown();
     ScalingInput scaling;
     if (Index == 1) {
-        scaling.temperature = fieldNumber(configuration_tab::OperatingTemperature);
-        if (scaling.temperature && *scaling.temperature <= 0) scaling.temperature.reset();   // asked for below
+        if (temperature && *temperature > 0) scaling.temperature = temperature;   // else asked for below
         scaling.recovery = scalingRecovery();
     }
     if (!inputAccepted(Index == 1 ? &scaling : nullptr)) return;
-    if (Index == 1) {
-        const float temperature = ToSingle(fieldNumber(configuration_tab::OperatingTemperature).value_or(0.0));
-        if (temperature <= 0) {
-            prompts().message(kEnterTemperatureText, MsgButtons::OK, MsgIcon::None, kEnterTemperatureTitle);
-            return;
-        }
-        if (!refreshScaling(temperature)) return;
-    }
+    // Whichever feed the button calculates with, ion by ion or as a total.
+    if (!OperatingTemperatureEntered(temperature)) return;
+    if (Index == 1 && !refreshScaling(ToSingle(*temperature))) return;
     if (!ConfirmHighFlux()) return;
     mnuCalRun_Click();
 }
@@ -192,8 +206,7 @@ bool CalculationCommands::calculateAdjustedFeed(float temperature) {
             break;
     }
     if (errorNumber != 0) {
-        const ToldFault fault =
-            TellCalculationFault(errorNumber, errorText, kScalingFailed);
+        const ToldFault fault = NamingTheCase(TellCalculationFault(errorNumber, errorText, kScalingFailed), item->ItemNum());
         prompts().message(fault.message, MsgButtons::OK, MsgIcon::None, kScalingErrorTitle);
         if (fault.ofTheProgram) LogFault(fault, kCalculationLogPrefix);
         return false;
@@ -211,23 +224,18 @@ void CalculationCommands::mnuCalRun_FromMenu() {
     auto item = form_.currentCase();
     const bool adjustedFirst = form_.CalcButtonIndex == kAdjustedFeedSource &&
                                !form_.scaling().calculation().AdjustedFeedCalculated(item);
-    double temperature = 0.0;
+    const std::optional<double> shown = operatingTemperatureShown();
+    const double temperature = shown.value_or(0.0);
     ScalingInput scaling;
     if (adjustedFirst) {
-        temperature =
-            fieldNumber(configuration_tab::OperatingTemperature).value_or(item->Fed_Adjusted()->Temperature()->Value());
         if (temperature > 0) scaling.temperature = temperature;
         scaling.recovery = item->ScalingRecovery();
     }
     // The same check as the run's, before the scaling calculation works on the values.
     if (!inputAccepted(adjustedFirst ? &scaling : nullptr)) return;
-    if (adjustedFirst) {
-        if (temperature <= 0) {
-            prompts().message(kEnterTemperatureText, MsgButtons::OK, MsgIcon::None, kEnterTemperatureTitle);
-            return;
-        }
-        if (!calculateAdjustedFeed(ToSingle(temperature))) return;
-    }
+    // The buttons' rule, whichever feed the run calculates with.
+    if (!OperatingTemperatureEntered(temperature)) return;
+    if (adjustedFirst && !calculateAdjustedFeed(ToSingle(temperature))) return;
     mnuCalRun_Click();
 }
 

@@ -309,6 +309,7 @@ bool CalculateCase(const CalculationRequest& request) {
     bool inEngineUnits = false;
     std::optional<EnteredPasses> entered;
     bool engineBegan = false;
+    bool reportsBegan = false;
     // What the run is doing, for a fault that has no words of its own.
     const char* doing = "while it checked the case";
     try {
@@ -332,6 +333,7 @@ bool CalculateCase(const CalculationRequest& request) {
         doing = "while it completed the results";
         CompleteCalculatedCase(request.project, request.caseNumber, request.ions, &inEngineUnits);
         doing = "while it wrote the reports";
+        reportsBegan = true;
         try {
             WriteCaseReports(request.project, request.caseNumber);
         } catch (const Error& e) {
@@ -346,8 +348,11 @@ bool CalculateCase(const CalculationRequest& request) {
     } catch (const std::exception& error) {
         window.ready();
         const std::int32_t number = item ? item->ItemNum() : request.caseNumber;
-        const ToldFault fault =
+        // Up to the reports the message is about the case; a report that cannot be written
+        // names its file and folder.
+        ToldFault fault =
             TellCalculationFault(error, "Case " + std::to_string(number) + " could not be calculated: DREV failed " + doing);
+        if (!reportsBegan) fault = NamingTheCase(std::move(fault), number);
         // The case back in the user's units when it is in the engine's (converted back once,
         // never a case that is in the user's units already), and the blend with the boron
         // of its feeds again; neither may hide the error itself.
@@ -367,6 +372,17 @@ bool CalculateCase(const CalculationRequest& request) {
         TellFault(fault, kCalculationLogPrefix);
         return false;
     }
+}
+
+ToldFault NamingTheCase(ToldFault fault, std::int32_t caseNumber) {
+    const std::string place = "Case " + std::to_string(caseNumber);
+    for (std::size_t at = fault.message.find(place); at != std::string::npos; at = fault.message.find(place, at + 1)) {
+        const std::size_t after = at + place.size();
+        if (after == fault.message.size() || !std::isdigit(static_cast<unsigned char>(fault.message[after]))) return fault;
+    }
+    fault.message = place + ": " + fault.message;
+    fault.logEntry = place + ": " + fault.logEntry;
+    return fault;
 }
 
 void ReportCalculationError(const std::string& description) { TellFault({description, description}, kCalculationLogPrefix); }

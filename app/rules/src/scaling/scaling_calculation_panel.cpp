@@ -54,6 +54,7 @@ void ScalingCalculationPanel::CalcScalingFor(const std::shared_ptr<model::cDREVP
         const auto held = entry.item.lock();
         return !held || held == item;
     });
+    if (failed_ && failed_->item.lock() == item) failed_.reset();
     rules::CalcScalingFor(item, mode, temperature, pH, target, rmCa, rmMg, temperatureUnit, ErrNum, ErrText,
                           maxRounds, tol, form_.BalanceCation, form_.BalanceAnion);
     if (ErrNum == 0 && item) calculated_.push_back({item, basisOf(*item)});
@@ -87,9 +88,21 @@ bool ScalingCalculationPanel::inputRefused(double temperature) {
     const std::vector<std::string> lines =
         FindImpossibleScalingInput(form_.CurrentProject, rules::state().CurCase, scaling);
     if (lines.empty()) return false;
-    prompts().message(RefusalText(kScalingRefused, lines));
-    form_.ScalingFeedOK = false;
+    const std::string message = RefusalText(kScalingRefused, lines);
+    prompts().message(message);
+    failed(message);
     return true;
+}
+
+void ScalingCalculationPanel::failed(const std::string& message) {
+    form_.ScalingFeedOK = false;
+    auto item = form_.currentCase();
+    failed_ = FailedCase{item, basisOf(*item), message};
+}
+
+std::string ScalingCalculationPanel::FailureMet(const std::shared_ptr<model::cDREVProjItem>& item) const {
+    if (!item || !failed_ || failed_->item.lock() != item || failed_->basis != basisOf(*item)) return {};
+    return failed_->message;
 }
 
 void ScalingCalculationPanel::ShowConcentrateIndex(const std::shared_ptr<model::cDREVProjItem>& item) {
@@ -184,8 +197,7 @@ void ScalingCalculationPanel::cmdCalScale_Click(int Index) {
     }
 
     if (errorNumber != 0) {
-        reportCalculationError(errorNumber, errorText);
-        form_.ScalingFeedOK = false;
+        failed(reportCalculationError(errorNumber, errorText));
     } else {
         if (Index == scaling_tab::DoseToIndexButton.index) {
             message = tab_.fields().CheckAdjustedPH(item->Fed_Adjusted()->pH(), item->Dosing_Chem()->RName());
@@ -234,7 +246,7 @@ void ScalingCalculationPanel::CalcScalingNoAdjust() {
     });
     if (errorNumber != 0) {
         SkipOnError([&] { form_.ScalingFeedOK = false; });
-        SkipOnError([&] { reportCalculationError(errorNumber, errorText); });
+        SkipOnError([&] { failed(reportCalculationError(errorNumber, errorText)); });
     } else {
         SkipOnError([&] { tab_.results().FillScalingResults(form_.currentCase()); });
         SkipOnError([&] { state().gridChanged(kScalingGrid); });

@@ -4,8 +4,10 @@
 #include "drev/rules/scaling/scaling_results_panel.h"
 
 #include <array>
+#include <string>
 
 #include "drev/base/constants.h"
+#include "drev/base/error.h"
 #include "drev/rules/feed/feed_tab.h"
 #include "drev/rules/scaling/scaling_commands.h"
 #include "drev/rules/form/scaling_controls.h"
@@ -20,6 +22,16 @@ namespace {
 using storage::ShowNumber;
 
 constexpr const char* kNotApplicable = "n.a.";
+
+// A water's ionic strength as the grid shows it; a water whose dissolved solids leave no
+// water to count its molalities in (a concentrate of a feed near a litre) has none.
+std::string ionicStrengthShown(model::cWater& water) {
+    try {
+        return storage::ShowNumber(water.IonStrength(), "0.0###");
+    } catch (const Error&) {
+        return kNotApplicable;
+    }
+}
 // The concentrate tends to scale when its six saturations add up to more than this [%].
 constexpr double kSaturationSumLimit = 100.0;
 // Rows of the water values; the saturation rows follow them.
@@ -67,7 +79,7 @@ void ScalingResultsPanel::FillScalingResults(const std::shared_ptr<model::cDREVP
         grid.at(rowLsi, column) = ShowNumber(water->Lsi(), "0.000");
         grid.at(rowStiffDavis, column) = ShowNumber(water->StiffDavis(), "0.000");
         grid.at(rowTDS, column) = storage::FormatByMagnitude(water->TDS()->Value());
-        grid.at(rowIonStrength, column) = ShowNumber(water->IonStrength(), "0.0###");
+        grid.at(rowIonStrength, column) = ionicStrengthShown(*water);
 
         // A water without the solute shows "n.a." (the blended feed holds the whole
         // component table once the case has a feed water; a new empty case holds none).

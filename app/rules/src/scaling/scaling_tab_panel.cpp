@@ -29,10 +29,12 @@ void ScalingTabPanel::reportMissingEntry(int field, const std::string& message) 
     state().setFocus(ControlId{kField, field});
 }
 
-void ScalingTabPanel::reportCalculationError(std::int32_t number, const std::string& text) {
+std::string ScalingTabPanel::reportCalculationError(std::int32_t number, const std::string& text) {
     const ToldFault fault = TellCalculationFault(number, text, kScalingFailed);
-    prompts().message("Error on scaling calculation (Error #:" + std::to_string(number) + ")\r\n" + fault.message);
+    const std::string message = "Error on scaling calculation (Error #:" + std::to_string(number) + ")\r\n" + fault.message;
+    prompts().message(message);
     if (fault.ofTheProgram) LogFault(fault, kScalingLogPrefix);
+    return message;
 }
 
 bool ScalingTabPanel::fieldIsNumber(const ControlId& field) const {

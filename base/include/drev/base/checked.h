@@ -117,4 +117,10 @@ inline double exp(double x, std::string_view what = {}) {
 // Raises error 6 unless x is finite; returns x.
 inline double finite(double x, std::string_view what = {}) { return detail::result(x, what, "Value"); }
 
+// Whether a description is one these helpers raise ("Division by zero (molality of a
+// solute)", "Power (hydroxide of the pH): result is not a finite number"): the
+// arithmetic's own words about a quantity of the code, which tell the engineer nothing of
+// his design.
+bool IsArithmeticFault(std::string_view description);
+
 }  // namespace drev::chk

@@ -38,6 +38,19 @@ inline constexpr double CaCO3Equivalent = 50.0;
 
 }  // namespace molar_mass
 
+// The traces [mg/L] that a water without calcium, carbonate or bicarbonate is given where
+// its chemistry is shown or calculated (a concentration of exactly 0 raised to them); below
+// them carbonate and bicarbonate count as absent in the speciation.
+namespace trace {
+
+inline constexpr double Calcium = 1e-7;
+inline constexpr double Carbonate = 1e-6;
+inline constexpr double Bicarbonate = 1e-6;
+// All three, the most that the traces add to a water's dissolved solids.
+inline constexpr double All = Calcium + Carbonate + Bicarbonate;
+
+}  // namespace trace
+
 // Unit factors.
 namespace unit_factor {
 

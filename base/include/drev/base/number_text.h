@@ -25,6 +25,13 @@ std::string WriteNumberBare(double value);
 using NumberBuffer = std::array<char, 32>;
 std::string_view WriteNumberInto(NumberBuffer& buffer, double value);
 
+// A number of a message as its field shows it, for the layers below the program's number
+// formats: period as decimal separator, rounded to `mostDecimals` places, with at least
+// `leastDecimals` of them and no further trailing zeros, never "-0" (the pattern "0.0###"
+// is (1, 4): 0.012345678 -> "0.0123", 2 -> "2.0"). Raises error 6 for a value that is not
+// finite.
+std::string WriteNumberShown(double value, int leastDecimals, int mostDecimals);
+
 // Rounding to the nearest whole number, halves to the even neighbour (2.5 -> 2,
 // 3.5 -> 4); a value out of range or not finite raises error 6 (overflow).
 std::int16_t ToInteger16(double value);

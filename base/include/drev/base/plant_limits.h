@@ -46,8 +46,11 @@ inline constexpr Span PressurePsig{0.0, true, MostPressurePsig, true};
 inline constexpr Span WaterPH{0.0, false, 14.0, false};
 // Liquid water, as the engine calculates it: from 0 °C up to, not including, 100 °C.
 inline constexpr Span WaterTemperatureC{0.0, true, 100.0, false};
-// The concentration of one solute, and of all of them together [mg/L].
+// The concentration of one solute [mg/L].
 inline constexpr Span ConcentrationMgL{0.0, true, MostDissolvedMgL, true};
+// The dissolved solids of a water all together, its TDS [mg/L]: below a kilogram in a
+// litre, so that some water is left to hold them (its molalities have a water to count in).
+inline constexpr Span DissolvedSolidsMgL{0.0, true, MostDissolvedMgL, false};
 // The degasification ahead of a pass: the share of the carbon dioxide removed, or the
 // partial pressure of carbon dioxide [atm] the water is brought to; both from 0 to 1.
 inline constexpr Span Degasification{0.0, true, 1.0, true};

@@ -120,6 +120,17 @@ private:
 std::string ShowPlainNumber(double value, const NumberLocale& locale);
 std::string ShowPlainNumber(double value);   // in storage::state().NumberLocale
 
+// A number a message computes or converts (a limit in the project's units, a sum), shown
+// plainly with at most four significant digits; `inward` > 0 rounds up, < 0 down (the
+// lowest and the highest end of a range rounded towards its inside, so that a value shown
+// inside a range is never refused). A value that is not finite is shown as "NaN", "inf".
+std::string ShowComputedNumber(double value, int inward = 0);
+
+// A range as a message states it, each end with `unit` (its leading blank, "" for none):
+// "above 0 and at most 2", "at least -14.7 psig and at most 10000 psig", "at least 0 °C
+// and below 100 °C"; the ends as ShowComputedNumber shows them, towards the inside.
+std::string RangeText(const plant_limits::Span& range, const std::string& unit);
+
 // A value rounded to `decimals` places where a rule rounds the value itself (not its
 // text): a half goes to the even neighbour, judged on the decimal value as printed
 // (2.5 → 2, 0.125 → 0.12, 2.675 → 2.68). Raises error 6 for a value that is not finite.

@@ -11,4 +11,11 @@ namespace drev::storage {
 // (Display_hint)").
 std::string ProjectFieldLabel(std::string_view table, std::string_view field);
 
+// Why the values a file gives at `place` ("Case 1", empty where none is known) could not be
+// worked with when the open built the project, in the engineer's words: the description of
+// the failure where it has words of the design; the checked arithmetic's words
+// (drev/base/checked.h) and a standard description name nothing of the file, and are told
+// as what the values lead to.
+std::string ValuesNotWorkedWith(const std::string& place, const std::string& description);
+
 }  // namespace drev::storage

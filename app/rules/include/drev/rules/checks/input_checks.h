@@ -7,11 +7,11 @@
 //
 // Refused, in the project's units (the limits are stated in °C, gpm, psig and mg/L; the
 // ranges that the fields take too are the plant's, drev/base/plant_limits.h):
-//   feed waters      a temperature outside 0 °C up to, not including, 100 °C; a pH
-//                    outside 0 to 14 (both refused); in either entry mode a share outside
-//                    0 to 1, or shares that do not add up to 1 (drev/storage/feed_shares.h,
-//                    as the open holds them); a negative concentration, or a water above
-//                    1,000,000 mg/L in all (a TDS given alone too)
+//   feed waters      a temperature outside 0 °C up to, not including, 100 °C; in either
+//                    entry mode a pH outside 0 to 14 (both refused), a share outside 0 to
+//                    1, or shares that do not add up to 1 (drev/storage/feed_shares.h, as
+//                    the open holds them); a negative concentration, or a water of
+//                    1,000,000 mg/L or more in all (a TDS given alone too)
 //   case             a balance chemical that is none of the configuration's; no pass
 //   scaling          (when a command computes the adjusted feed first) its temperature
 //                    outside that of liquid water, a scaling recovery outside 0 % up to,

@@ -56,11 +56,18 @@ public:
     void IsReadyToRun(bool CheckName, bool& Ready);
 
     // A "Perform Calculations" button: the input check first (Index 1 with the operating
-    // temperature and scaling recovery of its fields); Index 1 then checks the operating
-    // temperature and refreshes the scaling calculation of the case (a contradicting dosing
-    // pH offers the raw feed instead); both then ask about a high flux and run the
-    // calculation.
+    // temperature and scaling recovery of its fields); both then check that the operating
+    // temperature is entered, Index 1 refreshes the scaling calculation of the case (a
+    // contradicting dosing pH offers the raw feed instead); both then ask about a high flux
+    // and run the calculation.
     void cmdCal_Click(int Index);
+
+    // The operating temperature is entered: the number the "Configuration" tab's field
+    // shows (`shown`) is above 0, as a single; else "Enter operating temperature." is shown
+    // and false returned. One rule for both buttons and the menu, whichever feed they
+    // calculate with and whether the feed is entered ion by ion or as a total (a case at
+    // 1E-300 °C shows 0.0, which is none).
+    bool OperatingTemperatureEntered(std::optional<double> shown);
 
     // The high-flux question: Yes (go on) unless a pass whose first stage has no feed
     // pressure given has an average flux above 75 gfd (127.3 lmh) and the user answers No.
@@ -84,6 +91,10 @@ private:
     bool inputAccepted(const ScalingInput* scaling);
     // The number in a text box; empty when it holds none.
     std::optional<double> fieldNumber(const ControlId& field) const;
+    // The operating temperature as the "Configuration" tab shows it: its field while its row
+    // is shown; else (a feed entered as a total, or one without carbonate, hides the row) the
+    // case's temperature of the feed the command calculates with, as the row would show it.
+    std::optional<double> operatingTemperatureShown() const;
     // The scaling recovery (a fraction) for cmdCal(1): the "Scaling" tab's field when it
     // holds the current case's values, else the case's own.
     std::optional<double> scalingRecovery() const;

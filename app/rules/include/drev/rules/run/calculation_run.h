@@ -28,6 +28,7 @@
 #include <memory>
 #include <string>
 
+#include "drev/base/fault_words.h"
 #include "drev/base/xml.h"
 #include "drev/model/types.h"
 #include "drev/runtime/sys_calc.h"
@@ -70,6 +71,11 @@ inline constexpr const char* kCalculationLogPrefix = "On calculation: ";
 // names and files are those of before, and a blend whose boron was taken out for the run
 // is blended again from the feed waters.
 bool CalculateCase(const CalculationRequest& request);
+
+// A refusal or fault of the calculate command as it is told: every message names its case,
+// as the input check's lines do ("Case 1, pass 1: …"); one that names none (the engine's
+// "The DREV calculation engine failed to converge …") gets "Case 1: " before it.
+ToldFault NamingTheCase(ToldFault fault, std::int32_t caseNumber);
 
 // The handler's report of an error of the calculate command: the description in an
 // OK-only message box, and "On calculation: " and the description in the log. A fault of

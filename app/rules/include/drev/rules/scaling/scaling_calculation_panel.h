@@ -5,6 +5,7 @@
 // index beside the target index field.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,12 +45,21 @@ public:
     // a failed calculation; a switch to another case and back keeps it.
     bool AdjustedFeedCalculated(const std::shared_ptr<model::cDREVProjItem>& item) const;
 
+    // The message of the tab's last failed calculation of the case (which cleared
+    // ScalingFeedOK), while the case holds the feed waters and scaling choices it failed
+    // on; empty otherwise. Showing the tab again tells that failure, not an incomplete
+    // analysis.
+    std::string FailureMet(const std::shared_ptr<model::cDREVProjItem>& item) const;
+
 private:
     // The tab's commands check what the calculation reads as the calculate command does
     // (the feed waters, the temperature and the scaling recovery):
     // true, with the check's message shown, when a value lies outside its range; the
     // refusal ends the command as a failed calculation does (ScalingFeedOK cleared).
     bool inputRefused(double temperature);
+    // A failed calculation of the current case, told by `message`: ScalingFeedOK cleared and
+    // the message kept for FailureMet.
+    void failed(const std::string& message);
 
     // What an adjusted feed was calculated from, for one case.
     struct AdjustedFeedBasis {
@@ -63,6 +73,12 @@ private:
         AdjustedFeedBasis basis;
     };
     std::vector<CalculatedCase> calculated_;
+    struct FailedCase {
+        std::weak_ptr<model::cDREVProjItem> item;
+        AdjustedFeedBasis basis;
+        std::string message;
+    };
+    std::optional<FailedCase> failed_;
 };
 
 }  // namespace drev::rules::form

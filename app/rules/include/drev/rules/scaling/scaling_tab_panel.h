@@ -30,8 +30,8 @@ protected:
     // A missing entry: the field (its txtScale index, as the checks hand it back) emptied,
     // the message shown, the focus put there.
     void reportMissingEntry(int field, const std::string& message);
-    // The error of a failed calculation.
-    void reportCalculationError(std::int32_t number, const std::string& text);
+    // The error of a failed calculation, shown; returns the message shown.
+    std::string reportCalculationError(std::int32_t number, const std::string& text);
     bool fieldIsNumber(const ControlId& field) const;
     void setField(const ControlId& field, const std::string& text);
     bool optionSelected(const NamedControl& option) const;

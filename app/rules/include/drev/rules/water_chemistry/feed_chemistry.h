@@ -6,16 +6,17 @@
 #include <memory>
 #include <string>
 
+#include "drev/base/constants.h"
 #include "drev/model/types.h"
 
 namespace drev::rules {
 
-// Chemistry floors [mg/L], fixed for the program's life:
+// Chemistry floors [mg/L], fixed for the program's life (drev/base/constants.h):
 //   calcium: a water without calcium is taken with this much in the scaling indices;
 //   carbonate and bicarbonate: below these they count as absent in the speciation.
-inline constexpr double g_MinCaConc = 1e-7;
-inline constexpr double g_MinCO3Conc = 1e-6;
-inline constexpr double g_MinHCO3Conc = 1e-6;
+inline constexpr double g_MinCaConc = trace::Calcium;
+inline constexpr double g_MinCO3Conc = trace::Carbonate;
+inline constexpr double g_MinHCO3Conc = trace::Bicarbonate;
 
 // Every feed of the case's WaterFeeds, in order, and then its blended water WaterFed: a
 // "CA", "CO3" or "HCO3" concentration of exactly 0 is raised to its floor; any other
