@@ -805,7 +805,8 @@ TEST_F(ScalingLaws, TheCaseTemperatureIsOneFigureOnEveryTabWhicheverTabItWasType
             std::optional<std::string> typed;   // a temperature every tab shows after this step
             std::string change;
             prompts.acceptAll(true);
-            switch (draws.below(6)) {
+            const int kind = draws.below(6);
+            switch (kind) {
                 case 0: {   // the temperature of a feed water, on the "Feed" tab
                     showTab(form::TabFeed);
                     const int feeds = item().WaterFeeds()->Count();
@@ -817,17 +818,14 @@ TEST_F(ScalingLaws, TheCaseTemperatureIsOneFigureOnEveryTabWhicheverTabItWasType
                     break;
                 }
                 case 1:
-                    showTab(form::TabConfiguration);
-                    type(ct::OperatingTemperature, t);
-                    change = "operating temperature " + t;
+                case 2: {   // the operating temperature, or the scaling temperature
+                    const bool operating = kind == 1;
+                    showTab(operating ? form::TabConfiguration : form::TabScaling);
+                    type(operating ? ct::OperatingTemperature : st::ScalingTemperature, t);
+                    change = std::string(operating ? "operating" : "scaling") + " temperature " + t;
                     typed = t;
                     break;
-                case 2:
-                    showTab(form::TabScaling);
-                    type(st::ScalingTemperature, t);
-                    change = "scaling temperature " + t;
-                    typed = t;
-                    break;
+                }
                 case 3:
                     prompts.acceptAll(false);
                     if (!feedShares(project, draws.next(), change)) change = "no second feed water";
