@@ -4,6 +4,7 @@
 // project saved again holds the same dose at the same pH; the tab shows the adjusted feed
 // as GO left it. The project saved again opens, shows its tabs and saves as it was.
 #include <QAbstractItemView>
+#include <QLineEdit>
 
 #include <fstream>
 #include <map>
@@ -336,6 +337,62 @@ TEST(Journey, AScalingTemperatureTypedIsSavedAsTheCaseShowsIt) {
     });
     EXPECT_EQ(caseValue(sample, "Temperature"), "24.9") << "the blend of the single feed";
     EXPECT_EQ(changedBesideTheDate(sample, shownAgain), std::vector<std::string>{});
+}
+
+// Two feed waters of the brackish sample (the second carries the first's ions, at its
+// temperature), an operating temperature typed on the "Configuration" tab: the user is told
+// the feed waters keep their own temperatures. GO on the "Scaling" tab calculates at the
+// operating temperature, which the tab and the "Configuration" tab show, and obeys the laws
+// of what GO shows; "System Temp:" on the "Feed" tab stays the feed waters' mean.
+TEST(Journey, AnOperatingTemperatureOfSeveralFeedWatersIsTheOneGoCalculatesWith) {
+    Home home;
+    earlierStart(home);
+    const fs::path sample = copySample("brackish_one_pass.drev", home.projects());
+    namespace feed = rules::form::feed_tab;
+
+    home.start({sample.string()}, [&](Driver& drev) {
+        const Widget form = entryForm(drev);
+        drev.showTab(form, "Feed");
+        const Widget arrows = drev.child(form, feed::FeedCountArrows);
+        const Widget add = drev.gui([&] {
+            for (auto* button : arrows.widget->findChildren<QWidget*>())
+                if (button->accessibleName() == "Add a feed") return Widget{button, "the feed count's up arrow"};
+            throw JourneyFailure("the feed count has no up arrow");
+        });
+        drev.click(add);
+        EXPECT_EQ(answerMessage(drev, "Yes"), "Do you want to add another feed to the system?");
+        const Widget newFeed = drev.modal("QInputDialog");
+        const Widget share = drev.gui([&] {
+            auto* field = newFeed.widget->findChild<QLineEdit*>();
+            if (!field) throw JourneyFailure("NEW FEED has no field");
+            return Widget{field, "the new feed's share"};
+        });
+        drev.type(share, "40");
+        drev.click(drev.button(newFeed, "OK"));
+        EXPECT_EQ(answerMessage(drev, "Yes"), "Carry ion concentration over?");
+        drev.settle();
+        ASSERT_EQ(drev.text(drev.child(form, feed::FeedCount)), "2");
+        const std::string mean = drev.text(drev.child(form, feed::SystemTemperature));
+        EXPECT_EQ(mean, "25.0") << "two feed waters at the sample's 25 °C";
+
+        drev.showTab(form, "Configuration");
+        drev.enter(drev.child(form, rules::form::configuration_tab::OperatingTemperature), "35");
+        EXPECT_EQ(answerMessage(drev, "OK"),
+                  "Because you have used multiple feeds in this project the temperature of individual feed cannot be "
+                  "changed with this change. ");
+        drev.settle();
+        drev.showTab(form, "Scaling");
+        drev.click(drev.child(form, rules::form::scaling_tab::ScaleCalculationButton));
+        drev.settle();
+        for (const std::string& breach : goLawBreaches(drev, form, "cmdCalScale_2")) ADD_FAILURE() << "GO at 35: " << breach;
+        EXPECT_EQ(drev.text(drev.child(form, rules::form::scaling_tab::ScalingTemperature)), "35.0");
+        drev.showTab(form, "Configuration");
+        EXPECT_EQ(drev.text(drev.child(form, rules::form::configuration_tab::OperatingTemperature)), "35.0");
+        drev.showTab(form, "Feed");
+        EXPECT_EQ(drev.text(drev.child(form, feed::SystemTemperature)), mean) << "the feed waters keep theirs";
+        drev.menu(form, {"mnuFile", "mnuExit"});
+        exitProgram(drev, "No");
+    });
 }
 
 // A scaling recovery out of its range is refused with the tab's message and the case's own

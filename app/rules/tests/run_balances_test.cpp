@@ -840,5 +840,117 @@ TEST_F(ScalingLaws, ARecoveryTheRecyclesCannotMeetIsToldWhereItCannotBeCalculate
     EXPECT_GE(refused, 1);
 }
 
+// The case's temperature as the three tabs show it after each GO, whichever tab it was typed
+// on and in whichever order, on the form as it stands: the feed water's on the "Feed" tab,
+// the operating temperature on the "Configuration" tab, the scaling temperature on the
+// "Scaling" tab; or a second feed water added, the unit set changed (each on the form
+// shown again). The temperature typed last (on the "Configuration" or
+// the "Scaling" tab) is the one GO calculates with and every tab shows; the "Feed" tab's
+// temperature of one feed water is that temperature; the "System Temp:" of several feed
+// waters is the share-weighted mean of their own temperatures, which a temperature typed on
+// another tab leaves as they are (the user is told so).
+TEST_F(ScalingLaws, TheCaseTemperatureIsOneFigureOnEveryTabWhicheverTabItWasTypedOn) {
+    const char* samples[] = {"brackish_one_pass.drev", "two_pass_blending.drev"};
+    const int kSteps = drawnSteps(14);
+    for (std::uint64_t s = 0; s < std::size(samples); ++s) {
+        const std::string sample = samples[s];
+        if (!drawnSample(sample)) continue;
+        SCOPED_TRACE(sample);
+        auto project = openProject(sampleFile(sample).string());
+        ASSERT_TRUE(project);
+        Draws draws(drawnSeed(92200) + s);
+        const char sep = storage::state().NumberLocale.decimalSeparator;
+        auto number = [&](const std::string& text) { return laws::fieldNumber(text, sep); };
+        std::string what = sample;
+        showScaling(project);
+        for (int step = 0; step < kSteps; ++step) {
+            const bool fahrenheit = project->Temperature_Unit() == storage::tuFahrenheit;
+            // A temperature from 1 to 44.9 °C, in the project's unit.
+            const double celsius = std::round((1 + 43.9 * draws.next()) * 10) / 10;
+            const std::string t = shown(std::round((fahrenheit ? celsius * 9 / 5 + 32 : celsius) * 10) / 10);
+            std::optional<std::string> typed;   // a temperature every tab shows after this step
+            std::string change;
+            prompts.acceptAll(true);
+            const int kind = draws.below(6);
+            switch (kind) {
+                case 0: {   // the temperature of a feed water, on the "Feed" tab
+                    showTab(form::TabFeed);
+                    const int feeds = item().WaterFeeds()->Count();
+                    const int shownFeed = feeds > 1 ? draws.below(feeds) : 0;
+                    if (feeds > 1) state().userSelected(form::feed_tab::FeedWater, shownFeed);
+                    type(form::feed_tab::FeedTemperature, t);
+                    change = "feed water " + std::to_string(shownFeed + 1) + " at " + t;
+                    if (feeds == 1) typed = t;
+                    break;
+                }
+                case 1:
+                case 2: {   // the operating temperature, or the scaling temperature
+                    const bool operating = kind == 1;
+                    showTab(operating ? form::TabConfiguration : form::TabScaling);
+                    type(operating ? ct::OperatingTemperature : st::ScalingTemperature, t);
+                    change = std::string(operating ? "operating" : "scaling") + " temperature " + t;
+                    typed = t;
+                    break;
+                }
+                case 3:
+                    prompts.acceptAll(false);
+                    if (!feedShares(project, draws.next(), change)) change = "no second feed water";
+                    break;
+                case 4:
+                    prompts.acceptAll(false);
+                    if (!units(project, draws.next(), change)) change = "the same units";
+                    break;
+                default: {   // the other temperature unit, every temperature re-expressed
+                    const bool toFahrenheit = !fahrenheit;
+                    show(project, form::TabProjectInfo);
+                    state().userSetValue(toFahrenheit ? form::project_info_tab::FahrenheitOption
+                                                      : form::project_info_tab::CelsiusOption,
+                                         1);
+                    change = toFahrenheit ? "in °F" : "in °C";
+                    break;
+                }
+            }
+            prompts.acceptAll(false);
+            what += ", " + change;
+            showTab(form::TabScaling);
+            const Seen seen = go({st::ScaleCalculationButton, "Scale Calculation"}, what + ", GO");
+            if (seen.refused) continue;
+            const auto& fields = seen.atGo.fields;
+            auto shownAt = [&](const char* field) -> std::optional<test::figures::Figure> {
+                const auto f = fields.find(field);
+                return f == fields.end() ? std::nullopt : number(f->second);
+            };
+            const auto scaling = shownAt("txtScale_1");
+            ASSERT_TRUE(scaling) << what << ": the scaling temperature";
+            // The temperature typed is what every tab shows and GO calculated with.
+            if (typed) {
+                const auto value = number(*typed);
+                ASSERT_TRUE(value);
+                for (const char* field : {"txtScale_1", "txtSysCfg_24"})
+                    if (const auto at = shownAt(field))
+                        EXPECT_NEAR(**at, **value, at->rounding + value->rounding) << what << ": " << field;
+            }
+            // Several feed waters: "System Temp:" is their share-weighted mean, each in the
+            // project's unit.
+            const auto feeds = item().WaterFeeds();
+            if (feeds->Count() > 1) {
+                double sum = 0, shares = 0;
+                for (const auto& feed : *feeds) {
+                    double value = feed->Temperature()->Value();
+                    const bool feedInFahrenheit = feed->Temperature()->Unit_Index() == storage::tuFahrenheit;
+                    if (feedInFahrenheit != (project->Temperature_Unit() == storage::tuFahrenheit))
+                        value = feedInFahrenheit ? (value - 32) * 5 / 9 : value * 9 / 5 + 32;
+                    sum += feed->Feeding_Fraction() * value;
+                    shares += feed->Feeding_Fraction();
+                }
+                const auto system = shownAt("txtFeed_0");
+                ASSERT_TRUE(system) << what << ": \"System Temp:\" of several feed waters";
+                EXPECT_NEAR(**system, sum / shares, system->rounding + 1e-6 * std::fabs(sum)) << what << ": \"System Temp:\"";
+            }
+            if (HasFailure()) return;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace drev::rules::testing

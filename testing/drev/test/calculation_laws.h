@@ -35,6 +35,10 @@
 //     that takes pass 2's concentrate back to pass 1 aside (recyclesPassConcentrate).
 //
 // Figures that look alike but are defined otherwise, and are therefore not compared:
+//  - of several feed waters, "System Temp:" on the "Feed" tab is the share-weighted mean of
+//    the feed waters' own temperatures, while a temperature typed on the "Configuration" or
+//    the "Scaling" tab is the operating temperature of the adjusted feed alone: the feed
+//    waters keep theirs (the user is told so when typing it), and so does their mean;
 //  - a feed entered as a total TDS keeps that total, which its solutes need not make: the
 //    raw feed and the fresh feed of the first pass of a case without an ion analysis;
 //  - the raw feed (the blend of the feed waters as entered) is no balanced water: the
@@ -835,8 +839,8 @@ inline Breaches differingFigures(const figures::Report& a, const figures::Report
 //     (feed / (feed − permeate − (pass 2 concentrate − recycle))), which the tab does not
 //     show: the same CF then holds for every solute and the pH.
 //  6. A figure is the same wherever it is shown: the tab's temperature, the "Configuration"
-//     tab's operating temperature and the blend's temperature on the "Feed" tab (of the one
-//     feed water, or "System Temp:" of several); the grid's feed pH and the "Feed" tab's pH
+//     tab's operating temperature and, of one feed water, its temperature on the "Feed" tab;
+//     the grid's feed pH and the "Feed" tab's pH
 //     of the blend ("Feed pH:" of one feed water, "System pH:" of several); the grid's
 //     feed TDS and the "Feed" tab's TDS (one feed water); the tab's recovery and pass 1's
 //     recovery on the "Configuration" tab; the "Feed" tab's feed flow and the
@@ -854,6 +858,10 @@ inline Breaches differingFigures(const figures::Report& a, const figures::Report
 //  concentrate (boron as boric acid and borate together) is CF times the adjusted feed's.
 //
 // Figures that look alike but are defined otherwise, and are therefore not compared:
+//  - of several feed waters, "System Temp:" on the "Feed" tab is the share-weighted mean of
+//    the feed waters' own temperatures, while a temperature typed on the "Configuration" or
+//    the "Scaling" tab is the operating temperature of the adjusted feed alone: the feed
+//    waters keep theirs (the user is told so when typing it), and so does their mean;
 //  - the concentrate's carbon dioxide is the adjusted feed's, not concentrated (the
 //    concentrate at a concentration factor copies the equilibrium CO2);
 //  - the concentrate's ionic strength and saturations follow from its solutes, not by CF;
@@ -996,8 +1004,8 @@ inline Breaches scalingBreaches(const ScalingShown& shown) {
     const bool several = shown.feedWaters > 1;
     const std::optional<Figure> temperature = field("txtScale_1");
     same(temperature, "the scaling temperature", field("txtSysCfg_24"), "the operating temperature");
-    same(temperature, "the scaling temperature", field(several ? "txtFeed_0" : "txtFeed_2"),
-         "the feed's temperature on the \"Feed\" tab");
+    if (!several)
+        same(temperature, "the scaling temperature", field("txtFeed_2"), "the feed's temperature on the \"Feed\" tab");
     if (const ScalingShown::Row* pH = scalingRow(shown, "pH"))
         same(number(pH->feed), "the grid's feed pH", field(several ? "txtFeed_8" : "txtFeed_5"), "the \"Feed\" tab's pH");
     if (tds && !several) same(number(tds->feed), "the grid's feed TDS", field("txtFeed_1"), "the \"Feed\" tab's TDS");

@@ -208,6 +208,16 @@ TEST(Walk, AListThatOpensAfterAMessageIsClosedBeforeTheNextStep) {
                            "enter\ttxtFeed_1\t2002\tNo\t", "enter\ttxtFeed_2\t1,5\tYes\t"});
 }
 
+// Two feed waters, an operating temperature typed on the "Configuration" tab (the user is
+// told the feed waters keep theirs) and calculated, then GO: the "Scaling" tab calculates at
+// the operating temperature, and "System Temp:" on the "Feed" tab stays the mean of the feed
+// waters' own temperatures.
+TEST(Walk, AnOperatingTemperatureOfSeveralFeedWatersLeavesTheirMeanOnTheFeedTab) {
+    replayHolds(93100167, {"tab\tFeed\t\t\t", "setting\tUpDown1_0\tbutton:40\tYes\t", "enter\ttxtTitle_0\t\tYes\t",
+                           "tab\tConfiguration\t\t\t", "setting\ttxtSysCfg_24\trun:35\tYes\t",
+                           "switchon\tchkRecircle_1\tgo:\tNo\t"});
+}
+
 // Options > User Data gives the open project the default unit set, and the entry form shows
 // it in that set when it next shows it, its values re-expressed; a copy saved in between
 // keeps the project's own units. Here a new default (m³/h and bar for a project in m³/d)...

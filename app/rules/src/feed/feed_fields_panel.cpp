@@ -184,6 +184,7 @@ void FeedFieldsPanel::ApplyFeedTemperature() {
                 // the dissolved solids (carbon dioxide is none).
                 tab_.chargeBalance().ShowChargeBalance();
                 show(feed_tab::Tds, tab_.feedWater().CalcBlendedFeedTDS());
+                tab_.feedWater().ShowBlendedPH(caseItem);
             }
             tab_.feedWater().ShowFeedTemperature(caseItem);
         } else {
@@ -222,8 +223,13 @@ void FeedFieldsPanel::checkFeedPercentage() {
     const auto percent = storage::ReadField(kFeedFields, FeedPercent, text(feed_tab::FeedPercent));
     if (percent.isNumber()) {
         if (feeds->Count() > 1) {
-            if (percent.accepted()) tab_.severalFeeds().RebalanceFeedFractions(percent.value, form_.CurrentFeedNum);
-            else prompts().message(kPercentageOutOfRange, MsgButtons::OK, MsgIcon::None);
+            if (percent.accepted()) {
+                // The blend of the new shares, as GO and the calculation take it.
+                tab_.severalFeeds().RebalanceFeedFractions(percent.value, form_.CurrentFeedNum);
+                tab_.severalFeeds().RefreshBlendedFeed(false);
+            } else {
+                prompts().message(kPercentageOutOfRange, MsgButtons::OK, MsgIcon::None);
+            }
         } else if (feeds->Count() == 1) {
             feeds->Item(1)->Feeding_Fraction(1.0F);
         }

@@ -84,6 +84,10 @@ void FeedWaterPanel::ShowFeedTemperature(const std::shared_ptr<model::cDREVProjI
     form_.links().showScalingTemperature(caseItem, temperature);
 }
 
+void FeedWaterPanel::ShowBlendedPH(const std::shared_ptr<model::cDREVProjItem>& caseItem) {
+    if (caseItem->WaterFeeds()->Count() > 1) show(feed_tab::BlendedPH, caseItem->WaterFed()->pH());
+}
+
 void FeedWaterPanel::ShowFeedFields(bool show) {
     FormState& s = form_.state;
     s.setVisible(feed_tab::SystemTemperature, show);

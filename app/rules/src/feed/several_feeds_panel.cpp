@@ -72,7 +72,7 @@ void SeveralFeedsPanel::addFeed() {
     RebalanceFeedFractions(share * 100.0, position);
     tab_.feedList().FillFeedList(feeds);
     if (auto shown = currentFeed()) selectPickText(feed_tab::FeedWater, std::to_string(shown->FeedNum()));
-    refreshAfterFeedCountChange(true);
+    RefreshBlendedFeed(true);
     // A feed added changes the design (showing the feed in the list marks nothing).
     DesignChanged(*caseItem);
 }
@@ -90,11 +90,11 @@ void SeveralFeedsPanel::removeLastFeed() {
     if (form_.CurrentFeedNum > count - 1) form_.CurrentFeedNum = count - 1;
     setText(feed_tab::FeedCount, std::to_string(count - 1));
     if (auto shown = currentFeed()) selectPickText(feed_tab::FeedWater, std::to_string(shown->FeedNum()));
-    refreshAfterFeedCountChange(true);
+    RefreshBlendedFeed(true);
     DesignChanged(*caseItem);
 }
 
-void SeveralFeedsPanel::refreshAfterFeedCountChange(bool refreshGrid) {
+void SeveralFeedsPanel::RefreshBlendedFeed(bool refreshGrid) {
     auto caseItem = item();
     caseItem->CalWaterMixture();
     tab_.chargeBalance().ShowChargeBalance();
@@ -105,6 +105,7 @@ void SeveralFeedsPanel::refreshAfterFeedCountChange(bool refreshGrid) {
     caseItem->WaterFed()->IonStrength(0.0);
     if (refreshGrid) tab_.ionGrid().refreshIonGrid();
     tab_.feedWater().ShowFeedTemperature(caseItem);
+    tab_.feedWater().ShowBlendedPH(caseItem);
     tab_.feedWater().ShowFeedFields(feedCount() > 1);
 }
 

@@ -19,6 +19,8 @@ public:
 
     void ShowFeedWater(bool enterIons);
     void ShowFeedTemperature(const std::shared_ptr<model::cDREVProjItem>& item);
+    // "System pH:" of several feeds: the blend's pH, once the feeds were blended again.
+    void ShowBlendedPH(const std::shared_ptr<model::cDREVProjItem>& item);
     void ShowFeedFields(bool show);
     void ResetFeedToNaCl(double tds);
     double CalcBlendedFeedTDS();

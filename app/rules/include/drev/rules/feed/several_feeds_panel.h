@@ -20,11 +20,13 @@ public:
     // (none below 0), so that the shares add up to 1.
     void RebalanceFeedFractions(double percent, int position);
     void RemoveSelectedFeed();
+    // The feeds blended again after their count or their shares changed, and the blend
+    // shown: its TDS, "System Temp:" (which the adjusted feed takes) and "System pH:".
+    void RefreshBlendedFeed(bool refreshGrid);
 
 private:
     void addFeed();
     void removeLastFeed();
-    void refreshAfterFeedCountChange(bool refreshGrid);
 };
 
 // Lowers by 1 the FeedNum of every feed of the case numbered above `removedNumber`.

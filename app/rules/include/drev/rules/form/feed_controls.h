@@ -7,7 +7,7 @@
 namespace drev::rules::form::feed_tab {
 
 // ---- the fields txtFeed
-inline constexpr NamedControl SystemTemperature{"txtFeed", 0, "txtFeed_0"};   // the operating temperature
+inline constexpr NamedControl SystemTemperature{"txtFeed", 0, "txtFeed_0"};   // "System Temp:", the feed waters' share-weighted mean
 inline constexpr NamedControl Tds{"txtFeed", 1, "txtFeed_1"};
 inline constexpr NamedControl FeedTemperature{"txtFeed", 2, "txtFeed_2"};
 inline constexpr NamedControl FeedFlow{"txtFeed", 3, "txtFeed_3"};
