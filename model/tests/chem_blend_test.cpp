@@ -28,16 +28,6 @@ std::shared_ptr<cWater> addFeed(cDREVProjItem& item, const Feed& f) {
     return water;
 }
 
-// Σ z² C / M [mmol/L] over a water's solutes.
-double chargeSumOf(cWater& water) {
-    double sum = 0;
-    for (const auto& s : *water.Impurities()) {
-        const double z = s->Component()->Charge();
-        sum += z * z * s->Concentration()->Value() / s->Component()->WM()->Value();
-    }
-    return sum;
-}
-
 double molarOf(cWater& water, const char* name) { return millimolarOf(water, name) / 1000; }
 
 }  // namespace

@@ -63,6 +63,16 @@ inline double millimolarOf(cWater& water, const char* name) {
     return solute->Concentration()->Value() / solute->Component()->WM()->Value();
 }
 
+// Σ z² C / M [mmol/L] over a water's solutes.
+inline double chargeSumOf(cWater& water) {
+    double sum = 0;
+    for (const auto& s : *water.Impurities()) {
+        const double z = s->Component()->Charge();
+        sum += z * z * s->Concentration()->Value() / s->Component()->WM()->Value();
+    }
+    return sum;
+}
+
 // A water with the six borate and carbonate species and hydroxide [mg/L], plus sodium.
 struct BorateCarbonateWater {
     double sodium = 0, boricAcid = 0, borate = 0, carbonicAcid = 0, bicarbonate = 0, carbonate = 0,

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../src/chemistry/water_chemistry.h"
 #include "chem_test_support.h"
@@ -447,16 +448,129 @@ TEST(ChemCalcPH, FromAmounts) {
 // ------------------------------------------------------------- carbonate re-speciation
 
 TEST(ChemRespeciation, BalanceCarbonatesKeepsBicarbonate) {
-    auto water = carbonateWater(2, 0);
-    const double pK1 = pK1Of(2, 0), pK2 = pK2Of(2, 0);  // Σ = 2 mmol/L of bicarbonate
-    water->pH(pK1);
-    water->BalanceCarbonates();
-    EXPECT_NEAR(millimolarOf(*water, "H2CO3"), 2, 1e-9);   // at pK1 acid = bicarbonate (mmol/L)
-    EXPECT_NEAR(millimolarOf(*water, "HCO3"), 2, 1e-12);
-    auto other = carbonateWater(2, 0);
-    other->pH(pK2);
-    other->BalanceCarbonates();
-    EXPECT_NEAR(millimolarOf(*other, "CO3"), 2, 1e-9);     // at pK2 carbonate = bicarbonate
+    // The split is made at the constants of the water as split (its carbonate adds to its
+    // salinity): carbonic acid = bicarbonate × h / K1, carbonate = bicarbonate × K2 / h, in
+    // mmol/L, with K1 and K2 of the water's charge sum after the split (relative 1e-12).
+    for (const double pH : {pK1Of(2, 0), pK2Of(2, 0), 4.0, 7.0, 11.0}) {
+        auto water = carbonateWater(2, 0, pH);
+        water->BalanceCarbonates();
+        const double bicarbonate = millimolarOf(*water, "HCO3");
+        EXPECT_NEAR(bicarbonate, 2, 1e-12) << pH;
+        const double chargeSum = bicarbonate + 4 * millimolarOf(*water, "CO3");
+        const double h = std::pow(10.0, -pH);
+        const double K1 = chem::constantFromPK(pK1Of(bicarbonate, millimolarOf(*water, "CO3")));
+        const double K2 = chem::constantFromPK(chem::pK2Carbonic(25, chem::carbonicSalinity(25, chargeSum)));
+        EXPECT_NEAR(millimolarOf(*water, "H2CO3") / (bicarbonate * h / K1), 1, 1e-12) << pH;
+        EXPECT_NEAR(millimolarOf(*water, "CO3") / (bicarbonate * K2 / h), 1, 1e-12) << pH;
+    }
+    // At the pK2 of the water as split (2 mmol/L of bicarbonate and 2 of carbonate) the
+    // carbonate equals the bicarbonate; at pK1 the carbonic acid nearly does (the little
+    // carbonate of that pH adds to the salinity).
+    auto base = carbonateWater(2, 0, pK2Of(2, 2));
+    base->BalanceCarbonates();
+    EXPECT_NEAR(millimolarOf(*base, "CO3"), 2, 1e-9);
+    auto acid = carbonateWater(2, 0, pK1Of(2, 0));
+    acid->BalanceCarbonates();
+    EXPECT_NEAR(millimolarOf(*acid, "H2CO3"), 2, 1e-4);
+}
+
+namespace {
+
+// A reproducible stream of numbers for the generated waters (SplitMix64).
+class Draws {
+public:
+    explicit Draws(std::uint64_t seed) : state_(seed) {}
+    double uniform(double low, double high) { return low + (high - low) * static_cast<double>(next() >> 11) * 0x1.0p-53; }
+    // Spread over decades, as analyses are.
+    double decades(double low, double high) { return std::pow(10.0, uniform(std::log10(low), std::log10(high))); }
+    bool chance(int percent) { return static_cast<int>(next() % 100) < percent; }
+
+private:
+    std::uint64_t next() {
+        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    }
+    std::uint64_t state_;
+};
+
+// Every solute's concentration, bit for bit, and the pH.
+std::vector<double> stateOf(cWater& water) {
+    std::vector<double> state{water.pH()};
+    for (const auto& solute : *water.Impurities()) state.push_back(solute->Concentration()->Value());
+    return state;
+}
+
+}  // namespace
+
+TEST(ChemRespeciation, AWaterSplitOnceSplitsToItselfToTheLastBit) {
+    // Waters from fresh to brine, at pHs from acid to alkaline, in °C and °F, whose carbonate
+    // and carbonic acid are anything to begin with (a file's, a hand's): split once, the
+    // split gives back every concentration and the pH to the last bit, and the bicarbonate
+    // is the one entered.
+    Draws draws(930044);
+    int swinging = 0;
+    for (int k = 0; k < 400; ++k) {
+        const double salt = draws.chance(10) ? 0 : draws.decades(1, 60000);   // mg/L of NaCl as Na
+        const double bicarbonate = draws.chance(5) ? 1e-6 : draws.decades(1e-3, 3000);
+        const double pH = draws.uniform(3, 11.5);
+        const bool fahrenheit = draws.chance(30);
+        const double celsius = draws.uniform(0.5, 45);
+        BorateCarbonateWater species;
+        species.sodium = salt;
+        species.bicarbonate = bicarbonate;
+        species.carbonate = draws.chance(20) ? 0 : draws.decades(1e-6, 2000);
+        species.carbonicAcid = draws.chance(20) ? 0 : draws.decades(1e-6, 2000);
+        species.boricAcid = draws.chance(50) ? 0 : draws.decades(1e-3, 10);
+        auto water = makeWater(species, pH, fahrenheit ? celsius * 9 / 5 + 32 : celsius, fahrenheit ? 2 : 1);
+        addSolute(*water, kCl, salt * kCl.molarMass / kNa.molarMass);
+        addSolute(*water, kCa, draws.chance(50) ? 0 : draws.decades(1, 1000));
+        SCOPED_TRACE("water " + std::to_string(k) + ": Na " + std::to_string(salt) + ", HCO3 " +
+                     std::to_string(bicarbonate) + ", pH " + std::to_string(pH));
+
+        water->BalanceCarbonates();
+        const std::vector<double> once = stateOf(*water);
+        EXPECT_EQ(concentrationOf(*water, "HCO3"), bicarbonate);
+        water->BalanceCarbonates();
+        EXPECT_EQ(stateOf(*water), once);
+        // The carbonate is the one the split gives back at the water's own salinity, to
+        // the last digits, or (where the fits swing it) lies where it turns from giving
+        // back more to less.
+        const double carbonate = concentrationOf(*water, "CO3");
+        const double K2 = chem::constantFromPK(
+            chem::pK2Carbonic(celsius, chem::carbonicSalinity(celsius, chargeSumOf(*water))));
+        const double back = K2 * bicarbonate / kHCO3.molarMass / std::pow(10.0, -pH) * kCO3.molarMass;
+        if (std::fabs(back - carbonate) > 1e-10 * carbonate) ++swinging;
+    }
+    // Only waters of carbonate far beyond any analysis (tens of grams a litre) swing.
+    EXPECT_LE(swinging, 20);
+}
+
+TEST(ChemRespeciation, SplitsThatSwingSettleWhereTheyTurn) {
+    // A carbonate that each split gives back three times as far on the other side of 25
+    // (the splits swing ever wider): 25, where it gives back itself.
+    EXPECT_EQ(chem::settledCarbonate([](double c) { return 100 - 3 * c; }), 25);
+    // Splits that give back 20 below 10 and 5 from 10 on: the largest carbonate that gives
+    // back more than itself.
+    EXPECT_EQ(chem::settledCarbonate([](double c) { return c < 10 ? 20.0 : 5.0; }), std::nextafter(10.0, 0.0));
+    // Splits that settle: where they settle, whatever the path.
+    const double settled = chem::settledCarbonate([](double c) { return 4 + 0.5 * std::sqrt(c); });
+    EXPECT_NEAR(settled, 4 + 0.5 * std::sqrt(settled), 1e-12 * settled);
+    EXPECT_EQ(chem::settledCarbonate([](double) { return 0.0; }), 0);
+}
+
+TEST(ChemRespeciation, ASplitDependsOnlyOnWhatItKeeps) {
+    // The same water holding any carbonate and carbonic acid beforehand splits alike.
+    std::vector<double> first;
+    for (const double carbonate : {0.0, 1e-6, 3.0, 250.0, 4000.0}) {
+        auto water = makeWater({.sodium = 9000, .carbonicAcid = carbonate / 2, .bicarbonate = 400,
+                                .carbonate = carbonate},
+                               8.9, 31);
+        water->BalanceCarbonates();
+        if (first.empty()) first = stateOf(*water);
+        EXPECT_EQ(stateOf(*water), first) << carbonate;
+    }
 }
 
 TEST(ChemRespeciation, ExactNamesAndNothingWrittenOnFailure) {

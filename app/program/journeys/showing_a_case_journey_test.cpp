@@ -6,13 +6,26 @@
 // feed water saved at 0 °C, a recycle on stage 2 cleared, a pass of a water type outside
 // its guideline set shown as an empty "Configuration" tab, and the project of an archive's
 // entry DREVfile.xml dropped for the entry before it, or the entry before it dropped.
+#include <QComboBox>
+
+#include <algorithm>
 #include <cmath>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "drev/base/xml.h"
 #include "drev/rules/form/case_controls.h"
 #include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/form/feed_controls.h"
+#include "drev/rules/main_window/startup.h"
+#include "drev/storage/zip_file.h"
 #include "drev/test/archive_entries.h"
+#include "drev/test/carbonate_split.h"
+#include "drev/test/derived_on_showing.h"
+#include "drev/test/file_number.h"
+#include "drev/test/project_document_diff.h"
+#include "drev/test/project_rows.h"
 #include "journey_steps.h"
 
 namespace drev::program::journeys {
@@ -64,6 +77,77 @@ void lookThrough(Driver& drev, const Widget& form) {
     drev.showTab(form, "Feed");
 }
 
+// Every entry of a list, as it shows them.
+std::vector<std::string> entriesOf(Driver& drev, const Widget& list) {
+    return drev.gui([&] {
+        std::vector<std::string> entries;
+        if (auto* combo = qobject_cast<QComboBox*>(list.widget.data()))
+            for (int k = 0; k < combo->count(); ++k) entries.push_back(combo->itemText(k).toStdString());
+        return entries;
+    });
+}
+
+// Every case chosen in the case list, and on it every tab shown, on the "Configuration" tab
+// every pass and every stage of it: an engineer's look through all that was sent.
+void lookThroughEverything(Driver& drev, const Widget& form) {
+    for (const std::string& item : entriesOf(drev, drev.child(form, rules::form::entry_window::CaseList))) {
+        drev.choose(drev.child(form, rules::form::entry_window::CaseList), item);
+        for (const char* tab : {"Feed", "Scaling", "Project Info", "Configuration"}) drev.showTab(form, tab);
+        const Widget passes = drev.child(form, configuration_tab::PassList);
+        for (const std::string& pass : entriesOf(drev, passes)) {
+            drev.choose(passes, pass);
+            const Widget stages = drev.child(form, configuration_tab::StageList);
+            for (const std::string& stage : entriesOf(drev, stages)) drev.choose(stages, stage);
+        }
+    }
+}
+
+// A project as another program sends it, made from the two-pass sample in the journey's
+// projects folder, with a copy as it came: texts at their edges (the project's name with
+// blanks around it, no analyst, a blank information and system name, notes with blanks
+// around them, a pass, two stages and a vessel named with blanks, a company name beyond
+// ASCII with "&", "<" and ">"), in two cases; case 1 of two feed waters, the second the
+// first at 2.5 times its salts and pH 8.4, its carbon dioxide and carbonate as the first
+// held them.
+Received receiveTextsAndTwoFeeds(Home& home) {
+    const fs::path folder = home.projects() / "as received";
+    fs::create_directories(folder);
+    Received received{home.projects() / "received.drev", folder / "received.drev"};
+    const storage::ZipFile archive(rules::main_window::FindDataFolder(programFolder()));
+    xml::Document document;
+    archive.LoadProject(document, sampleFolder() / "two_pass_blending.drev");
+    const auto set = [&](const std::string& path, const std::string& text) { document.selectSingleNode(path).setText(text); };
+    set("//tblDREVProject/Project_Name", "  Two passes, as received  ");
+    set("//tblDREVProject/Project_Info", " ");
+    set("//tblDREVProject/Analyzer", "");
+    set("//tblDREVProject/CompanyInfo", "Kläranlage Ü – Wasserwerk & Söhne <Nord> ");
+    set("//tblDREVProject/Num_Cases", "2");
+    xml::Node first = document.selectSingleNode("//tblDREVCases");
+    xml::Node second = test::CopyRowAfter(first);
+    xml::Node feed = first.firstChildElement("tblDREVCaseFeed");
+    xml::Node other = test::CopyRowAfter(feed);
+    for (xml::Node row : other.selectNodes("tblDREVCaseFeedConc")) {
+        xml::Node concentration = row.firstChildElement("Concentration");
+        concentration.setText(test::ShortestNumberText(test::fileNumber(concentration.text()).value_or(0.0) * 2.5));
+    }
+    const xml::Node pass = first.firstChildElement("tblDREVSysPasses");
+    const auto stages = pass.selectNodes("tblDREVSysStages");
+    const struct {
+        xml::Node row;
+        const char* field;
+        const char* text;
+    } fields[] = {{second, "Case_Num", "2"},           {second, "Case_Notes", "one feed water "},
+                  {first, "Case_Notes", "  two feed waters  "}, {first, "Sys_Name", " "},
+                  {feed, "Fraction", "0.6"},            {other, "Water_ID", "2"},
+                  {other, "Fraction", "0.4"},           {other, "PH", "8.4"},
+                  {pass, "Pass_Name", " First pass "},  {stages[0], "SName", "Stage 1 "},
+                  {stages[0], "PV_Name", "  "},         {stages[1], "SName", " Stage 2"}};
+    for (const auto& field : fields) xml::Node(field.row.firstChildElement(field.field)).setText(field.text);
+    archive.SaveProject(document, received.file);
+    fs::copy_file(received.file, received.asReceived);
+    return received;
+}
+
 std::string firstCaseValue(const fs::path& project, const std::string& path) {
     const xml::Document document = xml::Document::parse(projectDocument(project));
     const xml::Node node = document.selectSingleNode("/dataroot/tblDREVProject/tblDREVCases[1]/" + path);
@@ -112,7 +196,8 @@ TEST(Journey, WaterTypesOfAReceivedProjectAreShownAndSavedAsTheyAre) {
     for (const Received* received : {&feedType, &twoFeeds, &passType}) {
         std::vector<std::string> changed = changedBesideTheDate(received->asReceived, received->file);
         // The total of the solutes of two feeds is summed again from their blend (their
-        // carbonate split again at each feed's pH): the same within 10 parts in a million.
+        // carbonate split from each feed's bicarbonate at its pH): the same within 10 parts in a
+        // million.
         const double before = std::stod(firstCaseValue(received->asReceived, "TDS"));
         const double after = std::stod(firstCaseValue(received->file, "TDS"));
         if (received == &twoFeeds && std::abs(after - before) <= 1e-5 * before)
@@ -175,6 +260,64 @@ TEST(Journey, ARecycleOnTheSecondStageIsShownAndKept) {
     });
     EXPECT_EQ(changedBesideTheDate(received.asReceived, received.file), std::vector<std::string>{});
     EXPECT_EQ(firstCaseValue(received.file, "tblDREVSysPasses/tblDREVSysStages[2]/RecStream"), "12");
+}
+
+// A project received with texts at their edges (a name with blanks around it, no analyst,
+// a blank information and system name, notes with blanks around them, a pass, stages and a
+// vessel named with blanks, a company name beyond ASCII with "&", "<" and ">") and a case of
+// two feed waters whose carbon dioxide and carbonate another program wrote: opened with
+// File > Open, looked through (every case, every tab, every pass and stage) and saved with
+// File > Save, it keeps every text as it came; of its feeds only the carbon dioxide and
+// carbonate change, split from their bicarbonate at their pH (with the case's TDS and pH of
+// their blend). Opened, looked through and saved again, the file is the same, every number
+// to the last bit. A look wrote the texts trimmed, and each open split the carbonate once
+// more, so that every save differed.
+TEST(Journey, AReceivedProjectKeepsItsTextsAndItsFeedsAreSplitOnceAndForAll) {
+    Home home;
+    earlierStart(home);
+    home.writeSetting("Main", "UnitIndex", "3");   // the file's m³/h and bar
+    const Received received = receiveTextsAndTwoFeeds(home);
+    const fs::path firstSave = home.projects() / "as first saved" / received.file.filename();
+    const auto texts = [](const fs::path& file) {
+        const xml::Document document = xml::Document::parse(projectDocument(file));
+        std::vector<std::string> values;
+        for (const char* field : {"Project_Name", "Project_Info", "Analyzer", "CompanyInfo", "Case_Notes", "Sys_Name",
+                                  "Pass_Name", "SName", "PV_Name"})
+            for (const xml::Node& node : document.selectNodes(std::string("//") + field))
+                values.push_back(std::string(field) + " \"" + node.text() + "\"");
+        return values;
+    };
+    home.start({}, [&](Driver& drev) {
+        Widget form = openProject(drev, entryForm(drev), received.file);
+        lookThroughEverything(drev, form);
+        saveWithoutAnEdit(drev, form);
+        // As received, but for the feeds' carbon dioxide and carbonate, split from their
+        // bicarbonate, and what showing a case derives (the sample holds stale or no totals:
+        // the case's TDS and pH of the blend, the system's recovery, the passes' areas).
+        const std::set<double> carbonate = drev.gui([] { return test::CarbonateSoluteNumbers(); });
+        const xml::Document before = xml::Document::parse(projectDocument(received.asReceived));
+        const xml::Document after = xml::Document::parse(projectDocument(received.file));
+        auto differences = test::DocumentDifferences(before, after, {"Design_Date"}, 0.0, 0.0);
+        std::size_t split = 0;
+        std::erase_if(differences, [&](const test::DocumentDifference& d) {
+            if (test::SplitFromBicarbonate(d, after, carbonate)) return ++split, true;
+            return test::DerivedOnShowing(d, after);
+        });
+        EXPECT_EQ(differences.size(), 0u) << test::DescribeDifferences(differences);
+        EXPECT_GT(split, 0u) << "the carbonate as another program wrote it";
+        EXPECT_EQ(texts(received.file), texts(received.asReceived));
+        fs::create_directories(firstSave.parent_path());
+        fs::copy_file(received.file, firstSave);
+
+        form = openProject(drev, form, received.file);
+        EXPECT_EQ(drev.text(drev.child(form, rules::form::entry_window::ProjectName)), "  Two passes, as received  ");
+        lookThroughEverything(drev, form);
+        saveAndExit(drev, form);
+    });
+    // The second save: the same file, every number to the last bit.
+    std::vector<std::string> again = differingValues(firstSave, received.file, 0.0);
+    std::erase_if(again, [](const std::string& value) { return value.find("/Design_Date = ") != std::string::npos; });
+    EXPECT_EQ(again, std::vector<std::string>{});
 }
 
 // An archive of two entries: the project is the entry named DREVfile.xml, which a Save

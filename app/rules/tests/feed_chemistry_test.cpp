@@ -40,7 +40,11 @@ TEST(SetMinimumIonConcentrations, RaisesOnlyExactZerosOfEveryFeedAndTheBlend) {
     auto adjusted = waterOf({{"Ca", 0}, {"CO3", 0}, {"HCO3", 0}});
     item->Fed_Adjusted(adjusted);
 
-    SetMinimumIonConcentrations(item);
+    EXPECT_TRUE(SetMinimumIonConcentrations(item)) << "a feed's value raised";
+    // Raised once, nothing is raised again; the blend's own floor is no feed's.
+    EXPECT_FALSE(SetMinimumIonConcentrations(item));
+    item->WaterFed(waterOf({{"Ca", 0}, {"CO3", 0}, {"HCO3", 0}}));
+    EXPECT_FALSE(SetMinimumIonConcentrations(item));
 
     auto feed = [&](int k) { return item->WaterFeeds()->Item(k); };
     EXPECT_EQ(soluteConcentration(*feed(1), "Ca"), 1e-7);

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -409,6 +410,78 @@ TEST_F(ProjectRoundTripTest, EveryPairOfFieldsThatShowingACaseTiesIsSavedAsItWas
         const Outcome outcome = openAndSave(projectFile(document));
         EXPECT_FALSE(outcome.refused) << variant.name << ": " << outcome.refusal;
         EXPECT_TRUE(outcome.problems.empty()) << variant.name << describe(outcome);
+    }
+}
+
+// ---------------------------------------------------------------- texts at their edges
+
+// The texts a project file may hold where the entry form shows a text: blank, blanks around
+// it, characters beyond ASCII and those XML escapes, a long one, the name the form takes for
+// none, and names that read as numbers.
+const std::vector<std::string>& edgeTexts() {
+    static const std::vector<std::string> texts = {
+        "", " ", "   ", " leading", "trailing ", "  both  ", "Kläranlage Ü – Ø ✓ 水处理", "& <Ende> \"x\" 'y'",
+        std::string(3000, 'w') + " ", "untitled", " Untitled ", "40000", "1e20", "Pass 1", "Stage 2"};
+    return texts;
+}
+
+// Every text of the entry form shown (the project's name, information, analyst and company;
+// each case's note and system name; each pass's, stage's and vessel's name) holding a text
+// at its edge, in a project of two cases of two passes of two stages: each text meets every
+// edge once over the files, beside others at theirs. Opened, looked through (every case,
+// tab, pass and stage shown) and saved: the file as it was opened, but where a rule names
+// what has no name (an unnamed pass, derived_on_showing.h). Only the engineer's edit may
+// trim a text; showing a case writes nothing.
+TEST_F(ProjectRoundTripTest, EveryTextOfTheEntryFormAtItsEdgesIsSavedAsItWasOpened) {
+    const xml::Document sample = documentOf(fs::path(DREV_SOURCE_DIR) / "data/samples/two_pass_blending.drev");
+    const std::size_t edges = edgeTexts().size();
+    // Names a list finds its entries by differ from each other's (the open refuses two
+    // passes or two stages of a pass named alike; unnamed passes are named by their place,
+    // unnamed stages are alike): a name another entry has takes its place as a suffix.
+    const auto distinct = [](std::vector<std::string> names, bool blanksAlike) {
+        for (std::size_t k = 1; k < names.size(); ++k)
+            for (std::size_t j = 0; j < k; ++j)
+                if ((blanksAlike || !trim(names[k]).empty()) && equalsIgnoreCase(trim(names[k]), trim(names[j])))
+                    names[k] += " (" + std::to_string(k + 1) + ")";
+        return names;
+    };
+    for (std::size_t k = 0; k < edges; ++k) {
+        // The text of the n-th field of file k: edge k + n.
+        std::size_t place = 0;
+        const auto edge = [&] { return edgeTexts()[(k + place++) % edges]; };
+        xml::Document document = sample.clone();
+        xml::Node first = document.selectSingleNode("//tblDREVCases");
+        xml::Node second = CopyRowAfter(first);
+        second.firstChildElement("Case_Num").setText("2");
+        document.selectSingleNode("//tblDREVProject/Num_Cases").setText("2");
+        std::string description;
+        const auto set = [&](xml::Node row, const char* name, const std::string& text) {
+            row.firstChildElement(name).setText(text);
+            description += std::string("\n  ") + name + " = \"" + text.substr(0, 40) + (text.size() > 40 ? "…\"" : "\"");
+        };
+        const xml::Node project = document.selectSingleNode("//tblDREVProject");
+        for (const char* field : {"Project_Name", "Project_Info", "Analyzer", "CompanyInfo"}) set(project, field, edge());
+        for (xml::Node item : {first, second}) {
+            for (const char* field : {"Case_Notes", "Sys_Name"}) set(item, field, edge());
+            const auto passes = rowsOf(item, "tblDREVSysPasses");
+            std::vector<std::string> passNames;
+            for (std::size_t p = 0; p < passes.size(); ++p) passNames.push_back(edge());
+            passNames = distinct(passNames, false);
+            for (std::size_t p = 0; p < passes.size(); ++p) {
+                set(passes[p], "Pass_Name", passNames[p]);
+                const auto stages = rowsOf(passes[p], "tblDREVSysStages");
+                std::vector<std::string> stageNames;
+                for (std::size_t s = 0; s < stages.size(); ++s) stageNames.push_back(edge());
+                stageNames = distinct(stageNames, true);
+                for (std::size_t s = 0; s < stages.size(); ++s) {
+                    set(stages[s], "SName", stageNames[s]);
+                    set(stages[s], "PV_Name", edge());
+                }
+            }
+        }
+        const Outcome outcome = openAndSave(projectFile(document));
+        EXPECT_FALSE(outcome.refused) << description << "\n" << outcome.refusal;
+        EXPECT_TRUE(outcome.problems.empty()) << description << describe(outcome);
     }
 }
 

@@ -277,15 +277,9 @@ void cDREVMain::LoadCases(const std::shared_ptr<model::cDREVProject>& Project, c
         system->feed_stream()->Water_Type(waterFed->Water_Type());
 
         AssignStreamUnit2Proj(item, waterFed);
-        // The feeds blended into the case's water; a case without a feed water keeps the
-        // water the case gives (its temperature, until the Feed tab gives it a feed). The
-        // TDS of a case entered as a total is the one the file gives: its feeds hold no
-        // solutes to make it from.
-        if (item->WaterFeeds()->Count() > 0) {
-            const double enteredTds = waterFed->TDS()->Value();
-            item->CalWaterMixture();
-            if (!item->EnterIons()) item->WaterFed()->TDS()->Value(enteredTds);
-        }
+        // The feeds blended into the case's water; the TDS of a case entered as a total is
+        // the one the file gives.
+        BlendCaseFeeds(item);
         // The case's element has given all it holds, and nothing reads it again (a save
         // writes a new document from the base document): it is given back now, and the
         // next cases take its memory instead of new memory.

@@ -130,6 +130,13 @@ void LoadWaterComponents(const std::shared_ptr<model::cWater>& Water) {
     cDREVMain().GetWaterImpurityDataXML(Water, *storage::state().CfgDoc);
 }
 
+void BlendCaseFeeds(const std::shared_ptr<model::cDREVProjItem>& Case) {
+    if (!Case || Case->WaterFeeds()->Count() == 0) return;
+    const double enteredTds = Case->WaterFed()->TDS()->Value();
+    Case->CalWaterMixture();
+    if (!Case->EnterIons()) Case->WaterFed()->TDS()->Value(enteredTds);
+}
+
 void InitSaturatedChems(const std::shared_ptr<model::cWater>& Water) {
     if (!Water) return;
     static constexpr std::array<const char*, 6> kSalts = {"CaSO4", "BaSO4", "SrSO4", "CaF2", "SiO2", "Mg(OH)2"};

@@ -22,6 +22,7 @@
 //    empirical fits, source unknown (saturation.cpp);
 //  - the Stiff & Davis index: Stiff & Davis (1952); its K(I, T): empirical fit, source
 //    unknown (stiff_davis.cpp).
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -63,6 +64,19 @@ inline constexpr const char* kPHCalculationFailedText =
 // estimate is written to the water before the error is raised.
 inline constexpr long kRebalanceNotConverged = 104;
 inline constexpr const char* kRebalanceSource = "Rebalance";
+
+// The carbonate split at a water's pH (BalanceCarbonates) settles its carbonate at the
+// constants of the water as split (settledCarbonate): split after split until the carbonate
+// moves by at most kCarbonateSplitSettled of its size (a few units of the last digit of the
+// constants), within kCarbonateSplitRounds splits, else by halving; a carbonate for which no
+// range can be found is refused with kCarbonateNotSettled.
+inline constexpr double kCarbonateSplitSettled = 1e-12;
+inline constexpr int kCarbonateSplitRounds = 100;
+inline constexpr long kCarbonateNotSettled = 106;
+inline constexpr const char* kCarbonateNotSettledText =
+    "The carbonate of the water cannot be split at its pH: each split changes the water's salinity, and with it the "
+    "next split, without settling.";
+inline constexpr const char* kBalanceCarbonatesSource = "Balance carbonates";
 
 // ------------------------------------------------------------ ions, totals and balance
 
@@ -120,6 +134,13 @@ enum class CarbonateSpecies { Carbonate = 0, Bicarbonate = 1, CarbonicAcid = 2 }
 // h = 10^(−pH), D = h² + h K1 + K1 K2; CO3 K1 K2 / D, HCO3 h K1 / D, H2CO3 h² / D;
 // any other selector gives 0.
 double carbonateFraction(int species, double pH, double K1, double K2);
+
+// The carbonate [mg/L] that a split gives back: `carbonateFor(c)` is the carbonate the split
+// gives a water that holds c of it. Found from none (0): split after split until it settles;
+// where the splits swing instead, the carbonate between one that gives back more and one
+// that gives back less, halved down to neighbouring numbers (the one that gives back more).
+// The same function gives the same carbonate, to the last bit.
+double settledCarbonate(const std::function<double(double)>& carbonateFor);
 
 // ----------------------------------------------------------- pH from carbonate amounts
 

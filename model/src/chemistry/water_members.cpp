@@ -396,7 +396,7 @@ double cWater::ReCalcTDSonScale() {
 
 void cWater::BalanceCarbonates() {
     const double T = WaterChemistry::celsius(*this);
-    const auto [K1, K2] = WaterChemistry::carbonicConstants(*this, T);
+    WaterChemistry::carbonicConstants(*this, T);   // the fits' failures come first
     // All three species are found before anything is written.
     auto carbonicAcid = WaterChemistry::exactSpecies(*this, "H2CO3");
     auto bicarbonate = WaterChemistry::exactSpecies(*this, "HCO3");
@@ -404,10 +404,36 @@ void cWater::BalanceCarbonates() {
 
     const double h = chk::pow(10.0, -pH(), "hydrogen ion");
     const double m = molar(*bicarbonate);   // bicarbonate [mol/L], kept
-    const double carbonicAcidNew = chk::div(h * m, K1, "carbonic acid") * 1000.0 * WaterChemistry::molarMass(*carbonicAcid);
-    const double carbonateNew = chk::div(K2 * m, h, "carbonate") * 1000.0 * WaterChemistry::molarMass(*carbonate);
-    carbonicAcid->Concentration()->Value(carbonicAcidNew);
-    carbonate->Concentration()->Value(carbonateNew);
+    const double heldAcid = carbonicAcid->Concentration()->Value();
+    const double heldCarbonate = carbonate->Concentration()->Value();
+    // The carbonate [mg/L] that the split gives a water holding `trial` mg/L of it (and no
+    // carbonic acid): the constants follow the water's salinity, to which the carbonate adds.
+    const auto carbonateFor = [&](double trial) {
+        carbonate->Concentration()->Value(trial);
+        const auto k = WaterChemistry::carbonicConstants(*this, T);
+        return chk::div(k.K2 * m, h, "carbonate") * 1000.0 * WaterChemistry::molarMass(*carbonate);
+    };
+
+    // The carbonate that the split at the water's own salinity gives back: found from the
+    // water without its carbonic acid and carbonate, so that it depends only on what the
+    // split keeps (bicarbonate, pH, temperature, the other solutes) and a water split once
+    // splits to itself again, to the last bit, whatever carbonate it held. Split after split
+    // first; where the splits swing (a salinity beyond the fits', whose constants then fall
+    // as steeply as the carbonate raises the salinity), by halving the range between a
+    // carbonate that gives back more and one that gives back less.
+    try {
+        carbonicAcid->Concentration()->Value(0.0);
+        const double settled = chem::settledCarbonate(carbonateFor);
+        carbonate->Concentration()->Value(settled);
+        const auto k = WaterChemistry::carbonicConstants(*this, T);
+        carbonicAcid->Concentration()->Value(chk::div(h * m, k.K1, "carbonic acid") * 1000.0 *
+                                             WaterChemistry::molarMass(*carbonicAcid));
+    } catch (...) {
+        // A split that fails leaves the water as it was.
+        carbonicAcid->Concentration()->Value(heldAcid);
+        carbonate->Concentration()->Value(heldCarbonate);
+        throw;
+    }
 }
 
 // ---------------------------------------------------------------- rebalance solver

@@ -4,6 +4,7 @@
 // user's locale the C library's, whose strtod would then stop at the point).
 #include <charconv>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -16,6 +17,13 @@ inline std::optional<double> fileNumber(std::string_view text) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value;
+}
+
+// A number as a project file holds it: the shortest text that reads back as its bits.
+inline std::string ShortestNumberText(double value) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
 }
 
 }  // namespace drev::test

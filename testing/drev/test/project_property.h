@@ -6,7 +6,8 @@
 //       derive (round_trip::exceptions(), derived_on_showing.h), looking shows no message
 //       but the open's notices, the save writes the file, and the archive's other entries
 //       follow its document "DREVfile.xml" as they came;
-//   (b) the saved file opens again, and a second look and save write the same document;
+//   (b) the saved file opens again, and a second look and save write the same document,
+//       every number to the last bit;
 //   (c) the calculate command of the first case, in the file's entry mode and in the other
 //       one (ion by ion, a total of solutes), calculates or refuses naming the field, and
 //       what it calculates is what the form shows: the report's pass feed and permeate
@@ -153,7 +154,8 @@ protected:
         }
         {
             const xml::Document first = round_trip::documentOf(file), again = round_trip::documentOf(second);
-            round_trip::Comparison comparison(types_, again, round_trip::rereadExceptions());
+            // The same document: every number to the last bit, nothing excepted.
+            round_trip::Comparison comparison(types_, again, round_trip::rereadExceptions(), 0.0);
             comparison.rows(first.selectSingleNode("/dataroot/tblDREVProject"),
                             again.selectSingleNode("/dataroot/tblDREVProject"), "tblDREVProject", xml::Node());
             for (const std::string& difference : comparison.unexplained)

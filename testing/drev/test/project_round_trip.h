@@ -32,6 +32,7 @@
 #include "drev/storage/element_assignment.h"
 #include "drev/storage/project_schema_types.h"
 #include "drev/storage/zip_file.h"
+#include "drev/test/carbonate_split.h"
 #include "drev/test/derived_on_showing.h"
 #include "drev/test/file_number.h"
 #include "drev/test/main_window_test_support.h"
@@ -82,8 +83,9 @@ inline std::optional<double> numberOf(const storage::ProjectFieldTypes& types, c
     }
 }
 
+// Two values of a field alike as the reader reads them, numbers within `relative` of the larger.
 inline bool sameField(const storage::ProjectFieldTypes& types, const std::string& table, const std::string& name,
-               const xml::Node& before, const xml::Node& after) {
+               const xml::Node& before, const xml::Node& after, double relative = kSameValue) {
     if (!before || !after) return !before && !after;
     const storage::TypedValue a = types.Read(before), b = types.Read(after);
     if (a.IsNull() || b.IsNull()) return a.IsNull() == b.IsNull();
@@ -91,7 +93,7 @@ inline bool sameField(const storage::ProjectFieldTypes& types, const std::string
     if (a.Kind() == storage::FieldKind::DateTime) return a.AsDate() == b.AsDate();
     if (a.Kind() == storage::FieldKind::Boolean || readAsTruth(table, name)) return a.AsBoolean() == b.AsBoolean();
     const double x = a.AsDouble(), y = b.AsDouble();
-    return std::fabs(x - y) <= kSameValue * std::max(std::fabs(x), std::fabs(y));
+    return std::fabs(x - y) <= relative * std::max(std::fabs(x), std::fabs(y));
 }
 
 // ---------------------------------------------------------------- what the open and showing change
@@ -136,34 +138,25 @@ inline std::string waterTypeName(int id) {
     return storage::cDREVMain().GetDescName(storage::state().WaterTypeList, static_cast<std::int16_t>(id));
 }
 
-// The solute numbers of the carbonate that blending several feed waters splits again.
-inline std::set<double> carbonateSolutes() {
-    auto water = std::make_shared<model::cWater>();
-    storage::cDREVMain().GetWaterImpurityDataXML(water, *storage::state().CfgDoc);
-    std::set<double> numbers;
-    for (const auto& solute : *water->Impurities())
-        if (solute->Component()->Short_Name() == "H2CO3" || solute->Component()->Short_Name() == "CO3")
-            numbers.insert(solute->Component()->ID());
-    return numbers;
-}
-
-// Blending several feed waters at the open splits each feed's carbonate (carbonate and
-// carbonic acid, derived from its bicarbonate and pH) again at its pH, one step nearer to
-// where the split stays at each open: a read rewrites them.
+// Blending several feed waters splits each feed's carbonic acid and carbonate from its
+// bicarbonate at its pH and its own salinity: a file whose carbonate
+// another program or a hand wrote holds, once opened, the split. The split depends only on
+// what it keeps, so the file the program saves opens to the same carbonate again: the
+// second open and save of the property (b) holds it to the last bit.
 inline Exception carbonateOfSeveralFeeds() {
-    return {"blending several feed waters splits each feed's carbonate again at its pH",
+    return {"blending several feed waters splits each feed's carbonate from its bicarbonate at its pH",
             [](const Difference& d, const xml::Document&) {
-                static const std::set<double> carbonate = carbonateSolutes();
+                static const std::set<double> carbonate = drev::test::CarbonateSoluteNumbers();
                 return d.table == "tblDREVCaseFeedConc" && rowsOf(d.caseRow, "tblDREVCaseFeed").size() > 1 &&
                        carbonate.count(numberAt(d.row, "Solute_ID"));
             }};
 }
 
 // What a file saved by the program and opened, looked through and saved again may change:
-// only what each read rewrites.
+// nothing.
 inline const std::vector<Exception>& rereadExceptions() {
-    static const std::vector<Exception> list = {carbonateOfSeveralFeeds()};
-    return list;
+    static const std::vector<Exception> none;
+    return none;
 }
 
 inline const std::vector<Exception>& exceptions() {
@@ -239,9 +232,10 @@ inline const std::vector<Exception>& exceptions() {
 
 class Comparison {
 public:
+    // `relative`: how near two numbers count as the same (0: the same bits).
     Comparison(const storage::ProjectFieldTypes& types, const xml::Document& saved,
-               const std::vector<Exception>& allowed = exceptions())
-        : types_(types), saved_(saved), allowed_(allowed) {}
+               const std::vector<Exception>& allowed = exceptions(), double relative = kSameValue)
+        : types_(types), saved_(saved), allowed_(allowed), relative_(relative) {}
 
     // Every difference the exceptions do not hold, as text.
     std::vector<std::string> unexplained;
@@ -283,7 +277,7 @@ private:
     void compareField(const xml::Node& before, const xml::Node& after, const std::string& table,
                       const std::string& field, const std::string& path, const xml::Node& caseRow) {
         const xml::Node a = before.firstChildElement(field), b = after.firstChildElement(field);
-        if (sameField(types_, table, field, a, b)) return;
+        if (sameField(types_, table, field, a, b, relative_)) return;
         report({table, field, after, caseRow, textOf(table, field, a), textOf(table, field, b), numberOf(types_, a),
                 numberOf(types_, b), path + "/" + field});
     }
@@ -313,7 +307,7 @@ private:
             const auto found = held.find(*id);
             const xml::Node a = found == held.end() ? xml::Node() : found->second.firstChildElement("Concentration");
             const xml::Node b = row.firstChildElement("Concentration");
-            if (a && sameField(types_, "tblDREVCaseFeedConc", "Concentration", a, b)) continue;
+            if (a && sameField(types_, "tblDREVCaseFeedConc", "Concentration", a, b, relative_)) continue;
             report({"tblDREVCaseFeedConc", "Concentration", row, caseRow, a ? trim(a.text()) : "(none)",
                     trim(b.text()), numberOf(types_, a), numberOf(types_, b),
                     path + "/tblDREVCaseFeedConc[" + std::to_string(static_cast<int>(*id)) + "]/Concentration"});
@@ -329,6 +323,7 @@ private:
     const storage::ProjectFieldTypes& types_;
     const xml::Document& saved_;
     const std::vector<Exception>& allowed_;
+    double relative_;
 };
 
 // ---------------------------------------------------------------- the program

@@ -16,6 +16,7 @@
 #include <functional>
 #include <iterator>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string_view>
 #include <utility>
@@ -24,6 +25,7 @@
 #include "drev/base/xml.h"
 #include "drev/storage/drev_main.h"
 #include "drev/test/calculation_laws.h"
+#include "drev/test/carbonate_split.h"
 #include "drev/storage/storage_state.h"
 #include "drev/test/derived_on_showing.h"
 #include "drev/test/error_texts.h"
@@ -97,10 +99,11 @@ bool passTakesTheFeedsWaterType(const test::DocumentDifference& d, const xml::Do
     return false;
 }
 
-// What reading a project file rewrites: blending several feeds re-splits the carbonate of
-// each feed at its own pH, so a case of several feeds holds, once read, other carbonate
-// species than its file (at most the carbonate, bicarbonate and carbon dioxide of a feed).
-bool rewrittenByReading(const test::DocumentDifference& d, const xml::Document& saved) {
+// What reading a project file rewrites: blending several feeds splits each feed's carbonic
+// acid and carbonate from its bicarbonate at its pH (`carbonate`: their solute numbers), so
+// a case of several feeds whose file another program or a hand wrote holds, once read, the
+// split; a file the program wrote holds it already.
+bool rewrittenByReading(const test::DocumentDifference& d, const xml::Document& saved, const std::set<double>& carbonate) {
     // The TDS of a case whose feed is entered ion by ion is the sum of its blend's solutes,
     // which reading blends again (a file written while the blend still held the TDS of a
     // TDS-only feed holds another).
@@ -110,10 +113,7 @@ bool rewrittenByReading(const test::DocumentDifference& d, const xml::Document& 
         const xml::Node enterIons = saved.selectSingleNode(caseElement + "/EnterIons");
         return enterIons && enterIons.text() != "0";
     }
-    const std::size_t feedAt = d.path.find("/tblDREVCaseFeed");
-    if (feedAt == std::string::npos || !endsWith(d.path, "/Concentration")) return false;
-    const std::string caseElement = "/dataroot/" + d.path.substr(0, feedAt);
-    return saved.selectNodes(caseElement + "/tblDREVCaseFeed").size() > 1;
+    return test::SplitFromBicarbonate(d, saved, carbonate);
 }
 
 std::string whatOf(const std::vector<Effect>& effects, bool (*keep)(const Effect&)) {
@@ -211,8 +211,9 @@ void Walker::noteSaved(const fs::path& file, const std::string& what) {
         const xml::Document before = xml::Document::parse(*model.baseline);
         const xml::Document after = xml::Document::parse(document);
         auto differences = test::DocumentDifferences(before, after, {"Design_Date"}, test::kDerivedRoundTrip, 1e-12);
+        static const std::set<double> carbonate = drev.gui([] { return test::CarbonateSoluteNumbers(); });
         std::erase_if(differences, [&](const test::DocumentDifference& d) {
-            return test::DerivedOnShowing(d, after) || (model.baselineOpened && rewrittenByReading(d, after)) ||
+            return test::DerivedOnShowing(d, after) || (model.baselineOpened && rewrittenByReading(d, after, carbonate)) ||
                    (calculated && (writtenByCalculation(d.path) ||
                                    drev.gui([&] { return passTakesTheFeedsWaterType(d, after); })));
         });

@@ -23,6 +23,7 @@
 #include "drev/rules/scaling/scaling_tab.h"
 #include "drev/storage/deep_copy.h"
 #include "drev/storage/pick_list.h"
+#include "drev/storage/water_lists.h"
 
 #ifndef DREV_VERSION_MAJOR
 #define DREV_VERSION_MAJOR 0
@@ -131,7 +132,14 @@ void CaseEditing::Form_Load() {
     if (!trim(item->Dosing_Chem()->RName()).empty())
         GetChemicalIons(item->Dosing_Chem(), form_.DosingCation, form_.DosingAnion);
     // A case made empty (the first case of a project that had none) has no solutes to floor.
-    if (CarriesSolutes(item)) SetMinimumIonConcentrations(item);
+    // Of several feed waters, the blend splits each feed's carbonate from its bicarbonate:
+    // a feed whose bicarbonate was raised to its floor has its carbonate split from it, and
+    // the blend is made of the feeds as floored, as the next open makes them, so that the
+    // project a save writes opens to itself.
+    if (CarriesSolutes(item) && SetMinimumIonConcentrations(item) && item->WaterFeeds()->Count() > 1) {
+        storage::BlendCaseFeeds(item);
+        SetMinimumIonConcentrations(item);
+    }
 
     form_.scaling().InitScalingGrid();
     FillCombos();

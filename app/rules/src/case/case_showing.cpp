@@ -96,12 +96,13 @@ void CaseEditing::ShowProjectInfo() {
 void CaseEditing::txtTitle_Change(int Index) {
     FormState& state = form_.state;
     const std::string text = trim(state.text("txtTitle", Index));
+    if (Index == 0) state.setVisible(entry_window::ProjectNameHint, nameMissing(text));
+    // Only the engineer's edit is written, trimmed: a text the form shows (the project's,
+    // a case's note) is the project's own, blanks and all, and showing it writes nothing.
+    if (!state.userTyping()) return;
     auto project = form_.CurrentProject;
     switch (Index) {
-        case 0:
-            project->Proj_Name(text);
-            state.setVisible(entry_window::ProjectNameHint, nameMissing(text));
-            break;
+        case 0: project->Proj_Name(text); break;
         case 1: project->Proj_Info(text); break;
         case 2: form_.currentCase()->Note(text); break;
         case 3: project->Analyzer()->PersonName(text); break;

@@ -19,7 +19,9 @@ struct Floor {
 };
 constexpr std::array<Floor, 3> kFloors{{{"CA", g_MinCaConc}, {"CO3", g_MinCO3Conc}, {"HCO3", g_MinHCO3Conc}}};
 
-void floorWater(model::cWater& water) {
+// True when a value was raised.
+bool floorWater(model::cWater& water) {
+    bool raised = false;
     for (const Floor& floor : kFloors) {
         const std::int16_t position = water.fdSoluteIndex(std::string(floor.shortName));
         if (position < 1)
@@ -27,18 +29,24 @@ void floorWater(model::cWater& water) {
                   "The water has no \"" + std::string(floor.shortName) + "\" solute to give its minimum.",
                   "SetMinimumIonConcentrations");
         auto concentration = water.Impurities()->Item(position)->Concentration();
-        if (concentration->Value() == 0.0) concentration->Value(floor.minimum);
+        if (concentration->Value() == 0.0) {
+            concentration->Value(floor.minimum);
+            raised = true;
+        }
     }
+    return raised;
 }
 
 }  // namespace
 
-void SetMinimumIonConcentrations(const std::shared_ptr<model::cDREVProjItem>& item) {
+bool SetMinimumIonConcentrations(const std::shared_ptr<model::cDREVProjItem>& item) {
     if (!item) raise(err::ObjectNotSet, "No case to give its minimum concentrations.", "SetMinimumIonConcentrations");
+    bool raised = false;
     for (const auto& feed : *item->WaterFeeds()) {
-        if (feed) floorWater(*feed);
+        if (feed) raised = floorWater(*feed) || raised;
     }
     floorWater(*item->WaterFed());
+    return raised;
 }
 
 bool CarriesSolutes(const std::shared_ptr<model::cDREVProjItem>& item) {

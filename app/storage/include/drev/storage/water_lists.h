@@ -18,6 +18,12 @@ void LoadWaterComponents(const std::shared_ptr<model::cWater>& Water);
 // value, to the water's SaturatedChems without clearing it. An empty water is left alone.
 void InitSaturatedChems(const std::shared_ptr<model::cWater>& Water);
 
+// The case's feed waters blended again into its water (CalWaterMixture): each feed's
+// carbonate split from its bicarbonate at its pH, the blend made anew; a case entered as a
+// total keeps the TDS entered, which its feeds hold no solutes to make. A case without feed
+// waters keeps the water it gives (its temperature, until the Feed tab gives it a feed).
+void BlendCaseFeeds(const std::shared_ptr<model::cDREVProjItem>& Case);
+
 // The cation and anion of a balancing or dosing chemical by its name, in any letter case
 // and blanks around it aside (NaCl, CaCl2, CaSO4, H2SO4, HCl, NaOH; other names leave both
 // unchanged); a chemical with a name then holds the two ion names, cation first, as its

@@ -20,8 +20,8 @@ inline constexpr double g_MinHCO3Conc = 1e-6;
 // Every feed of the case's WaterFeeds, in order, and then its blended water WaterFed: a
 // "CA", "CO3" or "HCO3" concentration of exactly 0 is raised to its floor; any other
 // value (a negative one too) stays. No other water of the case is touched. A water
-// without one of the three solutes fails with error 9.
-void SetMinimumIonConcentrations(const std::shared_ptr<model::cDREVProjItem>& item);
+// without one of the three solutes fails with error 9. True when a feed's value was raised.
+bool SetMinimumIonConcentrations(const std::shared_ptr<model::cDREVProjItem>& item);
 // Whether every water that SetMinimumIonConcentrations floors holds its solutes: the
 // blended water and each feed (a case made empty holds none yet).
 bool CarriesSolutes(const std::shared_ptr<model::cDREVProjItem>& item);
