@@ -80,9 +80,9 @@ inline double numberAtPath(const xml::Document& document, const std::string& pat
 //   an analysis, or with only some of its solutes): read as 0 (5.140, 5.142: every feed
 //   starts as the case's water with all its solutes) and so written with a row of its own,
 //   as every solute of the feed is (5.140, 5.141), at 0 or at the chemistry's floor of
-//   calcium, carbonate or bicarbonate (8.101) and the carbonate that blending several feeds
-//   splits from that floor (3.141, 8.114): at most 1e-6 mg/l. A run adds none of them: the
-//   open does;
+//   calcium, carbonate or bicarbonate (8.101): at most 1e-6 mg/l (the carbonic acid and
+//   carbonate that blending several feeds splits from the bicarbonate's floor are what
+//   reading rewrites, carbonate_split.h). A run adds none of them: the open does;
 // - a feed water of a case that had none: the one the "Feed" tab gives it as it shows the
 //   case, the whole of the case's water of the case's water type (pass 1's, or the first
 //   of a case without a pass) at the chemistry's floor (8.119, 8.101).
@@ -143,9 +143,7 @@ inline bool DerivedOnShowing(const DocumentDifference& d, const xml::Document& s
         return at < passes.size() && d.after == storage::PassListNames(names, numbers)[at];
     }
     // A concentration row the file did not hold, as the open reads and the save writes it.
-    if (d.before == "(none)" && d.path.find("/tblDREVCaseFeed") != std::string::npos &&
-        (endsWith("/tblDREVCaseFeedConc") || d.path.rfind("/tblDREVCaseFeedConc[") != std::string::npos) &&
-        d.path.find('/', d.path.rfind("/tblDREVCaseFeedConc") + 1) == std::string::npos) {
+    if (ConcentrationRowAdded(d)) {
         const xml::Node concentration = saved.selectSingleNode("/dataroot/" + d.path + "/Concentration");
         const auto value = concentration ? fileNumber(concentration.text()) : std::nullopt;
         return value && *value >= 0 && *value <= 1e-6;
