@@ -122,6 +122,13 @@ inline std::shared_ptr<cDREVProject> handProject(const std::vector<std::vector<S
     system->Concentrate_Stream(handWater(25, 0));
     std::int16_t id = 0;
     for (const auto& stages : passes) system->Passes()->Add(handPass(++id, stages));
+    // A later pass is fed with the permeate of the pass before it (75), as the calculation
+    // feeds it, and gives a permeate of 50 and its concentrate of 25.
+    for (std::int32_t p = 2; p <= system->Passes()->Count(); ++p) {
+        auto later = system->Passes()->Item(p);
+        later->feed_stream()->Flow()->Value(system->Passes()->Item(p - 1)->permeate_stream()->Flow()->Value());
+        later->permeate_stream()->Flow()->Value(50);
+    }
     project->Proj_Cases()->Add(item);
     return project;
 }

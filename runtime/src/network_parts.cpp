@@ -11,11 +11,9 @@ bool PassRecycleSwitchedOnIn(model::cDREVSys& system) {
 }
 
 double MostPassRecycle(model::cDREVSys& system) {
-    auto passes = system.Passes();
     double most = 0;
-    for (std::int32_t p = 2, count = passes->Count(); p <= count; ++p) {
-        auto pass = passes->Item(p);
-        const double concentrate = pass->feed_stream()->Flow()->Value() - pass->permeate_stream()->Flow()->Value();
+    for (std::int32_t p = 2, count = system.Passes()->Count(); p <= count; ++p) {
+        const double concentrate = PassConcentrateFlow(system, p);
         if (concentrate >= 0) most += concentrate;
     }
     return most;
@@ -53,6 +51,17 @@ double RawFeedFlow(model::cDREVSys& system) {
     return passes->Item(1)->feed_stream()->Flow()->Value() + blend - recycle;
 }
 
+double PassFeedFlow(model::cDREVSys& system, std::int32_t passIndex) {
+    auto passes = system.Passes();
+    if (passIndex == 1) return passes->Item(1)->feed_stream()->Flow()->Value();
+    const double permeate = passes->Item(passIndex - 1)->permeate_stream()->Flow()->Value();
+    return passIndex == passes->Count() ? permeate - PermeateBlendFlow(system) : permeate;
+}
+
+double PassConcentrateFlow(model::cDREVSys& system, std::int32_t passIndex) {
+    return PassFeedFlow(system, passIndex) - system.Passes()->Item(passIndex)->permeate_stream()->Flow()->Value();
+}
+
 bool TakesStageRecycle(model::cStage& stage) { return stage.RecircleStream()->Flow()->Value() > 0; }
 
 std::int32_t StageRecycleSource(model::cStage& stage, std::int32_t stageCount) {
@@ -75,6 +84,10 @@ double StageRecycleFlow(model::cSystemPass& pass) {
 
 bool BlendsPermeate(model::cDREVSys& system) {
     return system.BlendPermeate() && system.BlendPermeateFlow()->Value() > 0;
+}
+
+double PermeateBlendFlow(model::cDREVSys& system) {
+    return BlendsPermeate(system) ? system.BlendPermeateFlow()->Value() : 0.0;
 }
 
 }  // namespace drev::runtime

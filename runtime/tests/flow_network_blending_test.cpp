@@ -2,6 +2,7 @@
 // blend point into the system permeate, the pairs they re-point, and errors 1010 and 1011.
 #include <gtest/gtest.h>
 
+#include "drev/runtime/network_parts.h"
 #include "drev/test/errors.h"
 #include "flow_network_test_support.h"
 
@@ -46,7 +47,7 @@ TEST(PermeateBlending, TwoPasses) {
               "S C1: feed1(121,1) feed2(121,2) out(102,1)\n"
               "S C2: feed1(402,1) feed2(111,2) out(101,1)\n"
               "S D1: feed(111,1) out1(211,2) out2(300,2)\n");
-    EXPECT_EQ(item->System()->Divergences()->Item(1)->feed_stream()->Flow()->Value(), 100);   // pass 1's permeate
+    EXPECT_EQ(item->System()->Divergences()->Item(1)->feed_stream()->Flow()->Value(), 2000);  // pass 1's permeate
     EXPECT_EQ(item->System()->Convergences()->Item(2)->Feed2_Stream()->Flow()->Value(), 200); // pass 2's permeate
 }
 
@@ -170,6 +171,33 @@ TEST(PermeateBlending, InvalidFeedSourceOfTheLastPass) {
     EXPECT_EQ(system->Divergences()->Count(), 0);
 }
 
+// The feed of a pass as the network feeds it: pass 1 its own; pass 2 the permeate of pass
+// 1 (2000 gpm) less the flow led past it, whatever feed pass 2 holds; its concentrate that
+// feed less its permeate (200). Blending switched off, or of a flow not above 0, leads
+// nothing past it.
+TEST(PermeateBlending, PassTwoIsFedWithPassOnesPermeateLessTheBlend) {
+    for (const bool on : {false, true})
+        for (const double flow : {-5.0, 0.0, 30.0}) {
+            auto item = bareCase({1, 1});
+            passOf(*item, 2)->feed_stream()->Flow()->Value(777);
+            item->System()->BlendPermeate(on);
+            item->System()->BlendPermeateFlow()->Value(flow);
+            auto& system = *item->System();
+            const double blend = on && flow > 0 ? flow : 0.0;
+            SCOPED_TRACE(::testing::Message() << "blending " << on << ", " << flow);
+            EXPECT_EQ(PermeateBlendFlow(system), blend);
+            EXPECT_EQ(PassFeedFlow(system, 1), 1000);
+            EXPECT_EQ(PassFeedFlow(system, 2), 2000 - blend);
+            EXPECT_EQ(PassConcentrateFlow(system, 2), 2000 - blend - 200);
+            EXPECT_EQ(MostPassRecycle(system), 2000 - blend - 200);
+        }
+    // A single pass: its own feed; the blend comes out of the system's feed beside it.
+    auto one = bareCase({1});
+    permeateBlending(*one, 30);
+    EXPECT_EQ(PassFeedFlow(*one->System(), 1), 1000);
+    EXPECT_EQ(MostPassRecycle(*one->System()), 0);
+}
+
 // A bypass that takes all the water that feeds the last pass, or more: refused with both
 // flows, before any node is made.
 TEST(PermeateBlending, BypassMustBeSmallerThanItsSource) {
@@ -180,8 +208,8 @@ TEST(PermeateBlending, BypassMustBeSmallerThanItsSource) {
     };
     for (const Case& c : {Case{{1}, 5000, "The permeate blending flow (5000 gpm) must be smaller than the flow that "
                                           "feeds the last pass (5000 gpm)."},
-                          Case{{1, 1}, 120.5, "The permeate blending flow (120.5 gpm) must be smaller than the flow "
-                                              "that feeds the last pass (100 gpm)."}}) {
+                          Case{{1, 1}, 2020.5, "The permeate blending flow (2020.5 gpm) must be smaller than the flow "
+                                               "that feeds the last pass (2000 gpm)."}}) {
         auto item = bareCase(c.stages);
         permeateBlending(*item, c.bypass);
         try {

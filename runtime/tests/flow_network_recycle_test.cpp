@@ -239,7 +239,8 @@ TEST(PassRecycle, SplitsTheSecondPassConcentrateIntoTheFirstPassFeed) {
 
 // The pass recycle is made exactly as the Configuration tab shows it (network_parts.h):
 // pass 1's box ticked (option 2) in a system of two passes, with its flow held to what
-// pass 2's concentrate gives (its feed 2000 less its permeate 200 gpm) above 0. Every
+// pass 2's concentrate gives (its feed, pass 1's permeate of 2000, less its permeate of
+// 200 gpm) above 0. Every
 // other option of pass 1 (3, which the cleared box writes; 1, a new pass's; 0), any
 // option of pass 2 and a single pass make none, whatever flow they hold. Over every
 // option of either pass from -1 to 4 and flows around 0 and the most.

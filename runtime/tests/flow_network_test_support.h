@@ -27,7 +27,8 @@ using drev::test::pairText;
 // A case whose system holds passes of the given stage counts, each stage's vessel with
 // `elements` elements. Seed flows: stage s of pass p has a permeate of 10·s + p, a
 // concentrate of 100·s + p and a feed of 1000·s + p gpm; pass p has a feed of 1000·p,
-// a permeate of 100·p and a concentrate of 10·p gpm; the system feed is 5000 gpm.
+// a permeate of 100·p (of a pass followed by another, that pass's feed, 1000·(p + 1), as
+// the flow network feeds it) and a concentrate of 10·p gpm; the system feed is 5000 gpm.
 inline std::shared_ptr<cDREVProjItem> bareCase(const std::vector<int>& stagesPerPass, std::int32_t systemId = 1,
                                                int elements = 1) {
     auto item = std::make_shared<cDREVProjItem>();
@@ -41,7 +42,8 @@ inline std::shared_ptr<cDREVProjItem> bareCase(const std::vector<int>& stagesPer
         pass->ID(passId);
         pass->PassNum(passId);
         pass->feed_stream()->Flow()->Value(1000.0 * passId);
-        pass->permeate_stream()->Flow()->Value(100.0 * passId);
+        const bool followed = p + 1 < stagesPerPass.size();
+        pass->permeate_stream()->Flow()->Value(followed ? 1000.0 * (passId + 1) : 100.0 * passId);
         pass->Concentrate_Stream()->Flow()->Value(10.0 * passId);
         for (int s = 1; s <= stagesPerPass[p]; ++s) {
             auto stage = std::make_shared<cStage>();

@@ -133,9 +133,10 @@ protected:
         design.passes[0].stages[1].recycleFlow = 1;
         design.passes[0].passRecycle = 2;
         // Pass 2's concentrate (10 gpm), which the pass recycle may take, as the
-        // Configuration tab keeps the pass flows.
+        // Configuration tab keeps the pass flows: pass 2 fed by pass 1's permeate.
         auto item = std::make_shared<model::cDREVProjItem>();
         item->System(testing::buildUnlinkedSystem(design));
+        item->System()->Passes()->Item(1)->permeate_stream()->Flow()->Value(20);
         auto second = item->System()->Passes()->Item(2);
         second->feed_stream()->Flow()->Value(20);
         second->permeate_stream()->Flow()->Value(10);

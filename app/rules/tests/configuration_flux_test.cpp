@@ -146,7 +146,10 @@ TEST_P(MaxPassRecycleTest, IsTheConcentrateOfTheLaterPasses) {
 
 INSTANTIATE_TEST_SUITE_P(Table, MaxPassRecycleTest,
                          ::testing::Values(MaxRecycleCase{"OnePass", {{100, 75, 0.75}}, 0},
-                                           MaxRecycleCase{"TwoPasses", {{100, 75, 0.75}, {80, 60, 0.75}}, 20},
+                                           MaxRecycleCase{"TwoPasses", {{100, 80, 0.8}, {80, 60, 0.75}}, 20},
+                                           // Pass 2 as the network feeds it: pass 1's permeate of 75
+                                           // less its permeate of 60, whatever feed it holds.
+                                           MaxRecycleCase{"PassTwoFedByPassOne", {{100, 75, 0.75}, {80, 60, 0.75}}, 15},
                                            MaxRecycleCase{"PermeateAboveFeed", {{100, 75, 0.75}, {60, 80, 1}}, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -9,15 +9,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "drev/rules/checks/input_checks.h"
 #include "drev/rules/configuration/configuration_fields.h"
 #include "drev/rules/diagram/flow_diagram.h"
+#include "drev/rules/form/case_controls.h"
 #include "drev/rules/water_chemistry/scaling_steps.h"
 #include "drev/runtime/flow_network.h"
 #include "drev/runtime/network_parts.h"
+#include "drev/storage/deep_copy.h"
 #include "drev/storage/numbers.h"
 #include "configuration_tab_test_support.h"
 
@@ -146,6 +149,73 @@ TEST_F(RecycleReadingTest, AStageRecycleIsWhatTheConfigurationTabShows) {
                     if (takes && s > 1 && source == s - 1) continue;
                     runtime::BuildFlowNetwork(currentCase());
                     EXPECT_EQ(pass(1)->Divergences()->Count(), takes ? 1 : 0);
+                }
+}
+
+// The pass recycle's flow and ratio fields show what the case holds, the same whether the
+// box was just switched on (a click, or a flow typed) or the case is shown again (another
+// pass and back, another case and back): a ratio of 0 showed "0.0" as the box was ticked
+// and "None" once the case was shown again. Over the options a file gives pass 1, stored
+// flows around 0 and pass 2's concentrate (37.5 gpm) and ratios that are and are not the
+// recycle over the feed.
+TEST_F(RecycleReadingTest, ThePassRecycleFieldsShowTheSameWhenTheCaseIsShownAgain) {
+    enum class SwitchOn { Click, TypeFlow };
+    for (const int option : {0, 2})
+        for (const double flow : {-5.0, 0.0, 5.0, 37.5, 40.0})
+            for (const double ratio : {0.0, 0.025, 0.4})
+                for (const SwitchOn route : {SwitchOn::Click, SwitchOn::TypeFlow}) {
+                    SCOPED_TRACE(::testing::Message() << "option " << option << " flow " << flow << " ratio " << ratio
+                                                      << (route == SwitchOn::Click ? ", clicked" : ", typed"));
+                    auto project = brackish(2);
+                    auto first = project->Proj_Cases()->Item(1)->System()->Passes()->Item(1);
+                    first->RecircOption(static_cast<std::int16_t>(option));
+                    first->SideStream(flow);
+                    first->Conc_Ratio(ratio);
+                    auto second = std::make_shared<cDREVProjItem>();
+                    storage::CopyCase(project->Proj_Cases()->Item(1), second);
+                    second->ItemNum(2);
+                    second->System()->Passes()->Item(1)->RecircOption(0);
+                    project->Proj_Cases()->Add(second);
+                    open(project);
+
+                    if (route == SwitchOn::Click) {
+                        if (control(configuration_tab::PassRecycleBox).value == 0) tick(configuration_tab::PassRecycleBox, 1);
+                    } else {
+                        ASSERT_TRUE(typeAndLeave(fldPassRecycle, "12"));
+                    }
+                    ASSERT_NE(control(configuration_tab::PassRecycleBox).value, 0);
+                    ASSERT_TRUE(control(configuration_tab::PassRecycle).visible);
+                    const std::string shownFlow = text(fldPassRecycle), shownRatio = text(fldConcRatio);
+
+                    // The texts are the case's numbers, and the same figures shown again: equal
+                    // within half a unit of the last digit the shorter text shows ("0.06" and
+                    // "0.060" alike; "None" is no figure).
+                    const auto sameFigure = [](const std::string& shown, const std::string& other) {
+                        const auto a = storage::ReadNumber(shown), b = storage::ReadNumber(other);
+                        if (!a || !b) return ::testing::AssertionFailure() << "\"" << shown << "\" beside \"" << other << "\"";
+                        const auto decimalsOf = [](const std::string& t) {
+                            const std::size_t point = t.find('.');
+                            return point == std::string::npos ? 0 : static_cast<int>(t.size() - point - 1);
+                        };
+                        const int decimals = std::min(decimalsOf(shown), decimalsOf(other));
+                        if (std::fabs(*a - *b) <= 0.5 * std::pow(10.0, -decimals) + 1e-12) return ::testing::AssertionSuccess();
+                        return ::testing::AssertionFailure() << "\"" << shown << "\" beside \"" << other << "\"";
+                    };
+                    const auto held = [](double value) { return storage::ShowPlainNumber(value); };
+                    EXPECT_TRUE(sameFigure(shownFlow, held(ShownPassRecycle(*system(), pass(1)))));
+                    EXPECT_TRUE(sameFigure(shownRatio, held(pass(1)->Conc_Ratio())));
+
+                    choosePass(2);
+                    choosePass(1);
+                    EXPECT_TRUE(sameFigure(text(fldPassRecycle), shownFlow)) << "pass 2 and back";
+                    EXPECT_TRUE(sameFigure(text(fldConcRatio), shownRatio)) << "pass 2 and back";
+
+                    choose(entry_window::CaseList, "2");
+                    ASSERT_EQ(rules::state().CurCase, 2);
+                    choose(entry_window::CaseList, "1");
+                    form.state.userSetValue(ControlId{"SSTab1", -1}, TabConfiguration);
+                    EXPECT_TRUE(sameFigure(text(fldPassRecycle), shownFlow)) << "case 2 and back";
+                    EXPECT_TRUE(sameFigure(text(fldConcRatio), shownRatio)) << "case 2 and back";
                 }
 }
 

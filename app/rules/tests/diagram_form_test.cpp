@@ -21,18 +21,19 @@ using test::DiagramPass;
 using test::DiagramStage;
 
 // Pass 1: two stages (2 × 6 elements, feed pump 0; 1 × 1 element, booster 20, valve 10);
-// pass 2: one stage of 1 × 6 elements with a feed pump of 150, dosed to pH 0.5 with NaOH.
+// pass 2: one stage of 1 × 6 elements with a feed pump of 150, dosed to pH 0.5 with NaOH,
+// fed with pass 1's permeate less the blend of 12.5 gpm.
 DiagramCase twoPassCase() {
     DiagramCase c;
     c.passes = {DiagramPass{.stages = {{.vessels = 2, .elements = 6}, {.vessels = 1, .elements = 1, .pumpPressure = 20, .backPressure = 10}},
                             .feedFlow = 100, .permeateFlow = 75, .sideStream = 5},
                 DiagramPass{.stages = {{.vessels = 1, .elements = 6, .pumpPressure = 150}},
-                            .feedFlow = 75, .permeateFlow = 60, .sideFeedPH = 0.5, .sideFeedChemical = "NaOH", .degas = 1}};
+                            .feedFlow = 62.5, .permeateFlow = 47.5, .sideFeedPH = 0.5, .sideFeedChemical = "NaOH", .degas = 1}};
     c.acidDosing = true;
     c.dosingChemical = "H2SO4";
     c.adjustedPH = 7.5;
     c.blend = true;
-    c.blendFlow = 1234;
+    c.blendFlow = 12.5;
     return c;
 }
 
@@ -69,7 +70,7 @@ TEST_F(FlowDiagramData, ToolTipsOfATwoPassSystem) {
         const char* text;
     };
     const Expected table[] = {
-        {{"LabelBlend", -1}, "Flow is 1,234 gpm"},
+        {{"LabelBlend", -1}, "Flow is 12.50 gpm"},
         {{"LabelFeed", -1}, "Flow is 100.00 gpm"},
         {flow_diagram::Pass1PermeateLabel, "Flow is 75.00 gpm"},
         {flow_diagram::Pass2PermeateLabel, "Flow determined by feed pump"},
@@ -103,9 +104,20 @@ TEST_F(FlowDiagramData, ToolTipsOfATwoPassSystem) {
     EXPECT_EQ(d.DiagDegas[1], 0);   // pass 1 never shows a degasifier
     EXPECT_EQ(d.DiagDegas[2], 1);
     EXPECT_EQ(d.DiagSideStream, 5);
-    EXPECT_TRUE(d.DiagPartialSideStream);   // 5 < 75 − 60
+    EXPECT_TRUE(d.DiagPartialSideStream);   // 5 < 62.5 − 47.5
     EXPECT_EQ(d.DiagConcFlow[1], 25);
     EXPECT_TRUE(d.DiagBlendOn);
+
+    // A blend flow of thousands, of a single pass's feed.
+    DiagramCase one = onePassCase(1);
+    one.passes[0].feedFlow = 2000;
+    one.passes[0].permeateFlow = 1500;
+    one.blend = true;
+    one.blendFlow = 1234;
+    DiagramForm g(test::diagramProject(one));
+    g.select(1, 1);
+    g.diagram().LoadDiagramData();
+    EXPECT_EQ(tip(g, ControlId{"LabelBlend", -1}), "Flow is 1,234 gpm");
 }
 
 // The concentrate tool tips: stated flows only where no feed pump decides them.
@@ -212,7 +224,7 @@ TEST_F(FlowDiagramRefresh, SixStagesClearTheSchematic) {
     f.form.CurrentProject->Proj_Cases()->Item(1)->System()->Passes()->Item(2)->feed_stream()->Flow()->Value(999);
     f.diagram().RefreshDiagram();
     EXPECT_EQ(f.diagram().data().DiagStageCount[2], 6);
-    EXPECT_EQ(f.diagram().data().DiagPassFeedFlow[2], 75);
+    EXPECT_EQ(f.diagram().data().DiagPassFeedFlow[2], 62.5);
     EXPECT_TRUE(f.diagram().lines().empty());
     for (const ControlId& id : f.form.state.controls()) {
         if (id.name.rfind("Image", 0) == 0 || id.name.rfind("Shape", 0) == 0 || id.name == "LabelFeed" ||

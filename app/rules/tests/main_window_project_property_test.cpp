@@ -17,6 +17,7 @@
 // of feed waters that the save refused, and an archive's other entry dropped by a save.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +49,14 @@ using property::ProjectPropertyTest;
 // minute sanitized (each input half a second on a quiet core).
 constexpr std::uint64_t kSeed = 930000;
 constexpr int kCount = 40;
+// Seeds beyond those that found faults since mended, held besides them: pressures of a file
+// in the pressure unit of another unit set than its flow unit's (930624); pass 2 stored
+// with another feed flow than pass 1's permeate less the blend, shown while the run fed it
+// otherwise (930980, the two-pass sample with a blend of 25.13 m3/h), and with it a pass
+// recycle held to a concentrate the run did not have, which a look told as "Error #:103"
+// (930639); a pass 1 that gives no concentrate under the pass recycle, told so at a look
+// (930008).
+constexpr std::array<std::uint64_t, 4> kFoundSeeds = {930624, 930639, 930980, 930008};
 
 std::uint64_t fromEnvironment(const char* name, std::uint64_t otherwise) {
     const char* value = std::getenv(name);
@@ -62,27 +71,30 @@ TEST_F(ProjectPropertyTest, EveryGeneratedProjectFileIsRefusedInTheUsersWordsOrK
     const std::uint64_t seed = fromEnvironment("DREV_PROPERTY_SEED", kSeed);
     const auto count = static_cast<int>(fromEnvironment("DREV_PROPERTY_COUNT", kCount));
     const bool calculate = fromEnvironment("DREV_PROPERTY_CALCULATE", 1) != 0;
+    std::vector<std::uint64_t> seeds;
+    for (int k = 0; k < count; ++k) seeds.push_back(seed + static_cast<std::uint64_t>(k));
+    if (!std::getenv("DREV_PROPERTY_SEED")) seeds.insert(seeds.end(), kFoundSeeds.begin(), kFoundSeeds.end());
     int kept = 0;
-    for (int k = 0; k < count; ++k) {
-        drev::test::Choices choices(seed + static_cast<std::uint64_t>(k));
+    for (const std::uint64_t each : seeds) {
+        drev::test::Choices choices(each);
         const drev::test::GeneratedProject made = generator.generate(choices);
         const fs::path file = folder.path() / "generated.drev";
         ASSERT_TRUE(made.write(file)) << made.description();
         // DREV_PROPERTY_KEEP=FOLDER keeps each input there, named by its seed, and the
         // choices that made it, as the fuzz target's input.
         if (const char* keep = std::getenv("DREV_PROPERTY_KEEP")) {
-            const std::string name = std::to_string(seed + static_cast<std::uint64_t>(k));
+            const std::string name = std::to_string(each);
             fs::copy_file(file, fs::path(keep) / (name + ".drev"), fs::copy_options::overwrite_existing);
             std::ofstream(fs::path(keep) / (name + ".choices"), std::ios::binary) << choices.drawn();
         }
         const property::Verdict verdict = hold(file, calculate);
         if (!verdict.refused) ++kept;
         EXPECT_TRUE(verdict.problems.empty())
-            << "seed " << seed + static_cast<std::uint64_t>(k) << ": " << made.description() << property::describe(verdict);
+            << "seed " << each << ": " << made.description() << property::describe(verdict);
         if (std::getenv("DREV_PROPERTY_TRACE")) {
             std::string runs;
             for (const std::string& run : verdict.runs) runs += "; " + run;
-            std::fprintf(stderr, "property: seed %llu %s%s%s\n", static_cast<unsigned long long>(seed + k),
+            std::fprintf(stderr, "property: seed %llu %s%s%s\n", static_cast<unsigned long long>(each),
                          verdict.refused ? "refused" : "kept", runs.c_str(), property::describe(verdict).c_str());
         }
     }

@@ -86,6 +86,8 @@ TEST_F(FeedScalingTest, ConcentrationFactorWithASideStream) {
     passes->Item(1)->SideStream(10);
     passes->SysPass(nullptr);
     auto second = passes->SysPass();
+    // Pass 2 fed with pass 1's permeate of 60.
+    passes->Item(1)->permeate_stream()->Flow()->Value(60);
     const auto concentrate = [&](double flow) {
         second->feed_stream()->Flow()->Value(60);
         second->permeate_stream()->Flow()->Value(60 - flow);

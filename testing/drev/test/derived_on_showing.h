@@ -24,6 +24,11 @@ namespace drev::test {
 
 // A value re-expressed in another unit and back: a few units of its last digit.
 inline constexpr double kDerivedRoundTrip = 1e-9;
+// Bar in a psi, the configuration's factor of the pressure unit 2 (XREF_PRESSURE_UNIT).
+inline constexpr double kBarPerPsi = 0.06894757;
+// The pressure unit of a project's unit set, which is its flow unit: psig (1) for gpm and
+// gpd, bar (2) for m3/h and m3/d.
+inline int pressureUnitOfFlowUnit(double flowUnit) { return flowUnit >= 3 ? 2 : 1; }
 
 // The most that the water's own hydroxide and hydrogen ions, with the sodium or chloride
 // that balances them, add to a total of dissolved solids at that pH [mg/l]: 40 g/mol of
@@ -58,7 +63,14 @@ inline double numberAtPath(const xml::Document& document, const std::string& pat
 //   and any blended flow), or 0 while the system's feed is none above 0 (9.114, 9.123);
 // - the system's feed flow, to pass 1's feed with the blend of a single pass, less the pass
 //   recycle that the tab shows switched on (its option 2), its flow held to the later
-//   passes' concentrate, which never takes it below 0 (9.114, 9.115, 9.128);
+//   passes' concentrate as the flow network leaves it (each fed as below), which never
+//   takes it below 0 (9.114, 9.115, 9.128);
+// - a later pass's feed flow, to what the flow network feeds it: the permeate of the pass
+//   before it, less the blend flow of the last pass while blending is made (above 0),
+//   where the pass can run with that feed; with it its permeate flow, to its recovery of
+//   that feed (of the entry orders the form starts with, the recovery and the feed are
+//   entered and the permeate derived), and its pump's set point, to the same permeate
+//   flow (9.114 steps 4, 5b and 5j; 11.109);
 // - the case's scaling recovery, to pass 1's recovery, which the two share (9.111,
 //   9.114);
 // - the adjusted feed's pH of a case without pH adjustment, to the raw feed's, which the
@@ -85,13 +97,33 @@ inline double numberAtPath(const xml::Document& document, const std::string& pat
 //   reading rewrites, carbonate_split.h). A run adds none of them: the open does;
 // - a feed water of a case that had none: the one the "Feed" tab gives it as it shows the
 //   case, the whole of the case's water of the case's water type (pass 1's, or the first
-//   of a case without a pass) at the chemistry's floor (8.119, 8.101).
+//   of a case without a pass) at the chemistry's floor (8.119, 8.101);
+// - the project's pressure unit and every pressure of its cases (a pass's feed and exit
+//   pressure, a stage's back, booster and plumbing pressure), where the file gives the
+//   pressure unit of another unit set than its flow unit's (gpm with bar, as a hand or
+//   another program may write): File > Open re-expresses each case in the units of the
+//   project's unit set, the same pressures in its pressure unit, as the unit set's pick
+//   list does (6.104 OpenProject step 4; 5.142 step 6 gives the unit set by the flow unit;
+//   0.5 PressureUnitOfUnitSet; 7.109: every value is stored in the units the project
+//   shows).
 // Showing a pass changes none of its pass recycle (its option, flow and ratio).
 // `saved`: the later of the two documents.
 inline bool DerivedOnShowing(const DocumentDifference& d, const xml::Document& saved) {
     const auto endsWith = [&](std::string_view tail) {
         return d.path.size() >= tail.size() && d.path.compare(d.path.size() - tail.size(), tail.size(), tail) == 0;
     };
+    const auto before = detail::numberOf(d.before), after = detail::numberOf(d.after);
+    // The pressures re-expressed in the unit set's pressure unit, from the other one.
+    const int pressureUnit = pressureUnitOfFlowUnit(numberAtPath(saved, "/dataroot/tblDREVProject/Flow_Unit_Idx"));
+    if (d.path == "tblDREVProject/Press_Unit_Idx")
+        return before && after && *before != *after && *after == pressureUnit;
+    for (const char* field : {"/Feed_Pressure", "/Exit_Pressure", "/Back_Pressure", "/PumpPressure", "/PDropPlumbing"})
+        if (endsWith(field) && before && after &&
+            numberAtPath(saved, "/dataroot/tblDREVProject/Press_Unit_Idx") == pressureUnit) {
+            const double same = pressureUnit == 1 ? *before / kBarPerPsi : *before * kBarPerPsi;
+            return std::fabs(*after - same) <= kDerivedRoundTrip * std::fabs(same);
+        }
+
     const std::size_t caseAt = d.path.find("tblDREVCases");
     if (caseAt == std::string::npos) return false;
     // The case the difference lies in, as an XPath of the saved document; a field of the
@@ -150,9 +182,35 @@ inline bool DerivedOnShowing(const DocumentDifference& d, const xml::Document& s
     }
     if (ofCase && endsWith("/Scaling_Feed_Acid")) return at("Scaling_Type") == 0 && d.after == "false";
 
-    const auto before = detail::numberOf(d.before), after = detail::numberOf(d.after);
     if (!before || !after) return false;
 
+    const auto passes = saved.selectNodes(caseElement + "/tblDREVSysPasses");
+    const auto ofPass = [&](std::size_t p, const char* field) {
+        const xml::Node value = passes[p].selectSingleNode(field);
+        return value ? fileNumber(value.text()).value_or(0.0) : 0.0;
+    };
+    // The feed of the pass at place p (from 0) as the flow network feeds it: a later pass's,
+    // the permeate of the pass before it less the blend the last pass's permeate takes.
+    const auto networkFeed = [&](std::size_t p) {
+        if (p == 0) return ofPass(0, "Feed_Flow");
+        const double blend = at("BlendPermeateFlow");
+        const bool blends = saved.selectSingleNode(caseElement + "/BlendPermeate").text() == "true" && blend > 0;
+        return ofPass(p - 1, "Perm_Flow") - (p + 1 == passes.size() && blends ? blend : 0.0);
+    };
+    // A field of a later pass fed as the network feeds it: the place of its pass (from 0).
+    std::size_t laterPass = 0;
+    for (std::size_t p = 1; p < passes.size(); ++p)
+        for (const char* field : {"/Feed_Flow", "/Perm_Flow", "/Set_Value"})
+            if (d.path.find("tblDREVSysPasses[" + std::to_string(p + 1) + "]" + field) != std::string::npos &&
+                endsWith(field) && d.path.find("tblDREVSysStages") == std::string::npos)
+                laterPass = p;
+    if (laterPass > 0) {
+        const double feed = networkFeed(laterPass), recovery = ofPass(laterPass, "Recovery");
+        const auto exactly = [](double a, double b) { return std::fabs(a - b) <= 1e-12 * std::max(1.0, std::fabs(b)); };
+        if (!exactly(ofPass(laterPass, "Feed_Flow"), feed) || !(feed > 0)) return false;
+        if (endsWith("/Feed_Flow")) return true;
+        return exactly(*after, recovery * feed);
+    }
     if (ofCase && endsWith("/TDS")) {
         if (at("EnterIons") != 0) return true;
         return *before == 0 ||
@@ -161,7 +219,6 @@ inline bool DerivedOnShowing(const DocumentDifference& d, const xml::Document& s
     if (endsWith("/TotalArea")) return true;
     if (endsWith("/Concentration")) return *before == 0 && *after <= 1e-6;
     if (ofCase && endsWith("/Recovery")) {
-        const auto passes = saved.selectNodes(caseElement + "/tblDREVSysPasses");
         if (passes.empty()) return false;
         if (at("Feed_Flow") <= 0) return *after == 0;
         double permeate = fileNumber(passes.back().selectSingleNode("Perm_Flow").text()).value_or(0.0);
@@ -169,18 +226,18 @@ inline bool DerivedOnShowing(const DocumentDifference& d, const xml::Document& s
         return near(*after, permeate / at("Feed_Flow"));
     }
     if (ofCase && endsWith("/Feed_Flow")) {
-        const auto passes = saved.selectNodes(caseElement + "/tblDREVSysPasses");
         if (passes.empty()) return false;
         const xml::Node first = passes.front();
         const auto ofFirst = [&](const char* field) { return fileNumber(first.selectSingleNode(field).text()).value_or(0.0); };
         const double blend = passes.size() == 1 && saved.selectSingleNode(caseElement + "/BlendPermeate").text() == "true"
                                  ? at("BlendPermeateFlow")
                                  : 0.0;
-        // The pass recycle of the box ticked, its flow held to the later passes' concentrate.
+        // The pass recycle of the box ticked, its flow held to the later passes' concentrate
+        // as the flow network leaves it.
         double most = 0;
         for (std::size_t p = 1; p < passes.size(); ++p) {
-            const auto of = [&](const char* field) { return fileNumber(passes[p].selectSingleNode(field).text()).value_or(0.0); };
-            most += std::max(0.0, of("Feed_Flow") - of("Perm_Flow"));
+            const double concentrate = networkFeed(p) - ofPass(p, "Perm_Flow");
+            if (concentrate >= 0) most += concentrate;
         }
         const double held = std::min(ofFirst("SideStream"), most);
         const double recycle = passes.size() > 1 && ofFirst("RecircOption") == 2 && held > 0 ? held : 0.0;
@@ -189,7 +246,6 @@ inline bool DerivedOnShowing(const DocumentDifference& d, const xml::Document& s
         return std::fabs(*after - (ofFirst("Feed_Flow") + blend - recycle)) <= 1e-12 * std::max(1.0, std::fabs(*after));
     }
     if (ofCase && endsWith("/Scaling_Recovry")) {
-        const auto passes = saved.selectNodes(caseElement + "/tblDREVSysPasses");
         return !passes.empty() && *after == fileNumber(passes.front().selectSingleNode("Recovery").text()).value_or(-1.0);
     }
     if (ofCase && endsWith("/Dosing_Chem_Added")) return at("Scaling_Type") == 1 || *after == 0;

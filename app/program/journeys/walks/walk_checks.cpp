@@ -245,6 +245,7 @@ void Walker::checkFieldLeft(const std::string& field, const std::string& before,
                             const std::string& after, const StepOutcome& outcome) {
     (void)before;
     (void)outcome;
+    if (typed.empty() && after.empty()) memo_[viewKey()].emptiedByUser.insert(field);
     if (keepsTextAsTyped(field)) return;
     if (!readNumber(typed) && after == typed && !typed.empty())
         fail("a field shows what the case holds", field + " keeps \"" + typed + "\", which is no number, once left");
@@ -376,6 +377,8 @@ void Walker::rememberFields() {
         for (const auto& [field, text] : s.texts) {
             const auto before = memo.texts.find(field);
             if (before == memo.texts.end() || before->second == text) continue;
+            // An empty text the user left is no view of the case.
+            if (before->second.empty() && memo.emptiedByUser.count(field)) continue;
             const auto a = readNumber(before->second), b = readNumber(text);
             if (a && b) {
                 // The same number in another form: equal within half a unit of the last
@@ -401,6 +404,10 @@ void Walker::rememberFields() {
     }
     memo.epoch = model.epoch;
     memo.texts = s.texts;
+    std::erase_if(memo.emptiedByUser, [&](const std::string& field) {
+        const auto now = s.texts.find(field);
+        return now == s.texts.end() || !now->second.empty();
+    });
 }
 
 }  // namespace drev::program::journeys::walk::detail

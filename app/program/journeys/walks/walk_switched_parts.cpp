@@ -71,13 +71,16 @@ bool typeInto(Walker& walker, const Action& action, const std::string& name, con
     drev.click(field);
     walker.answerWhatComes(action);
     if (walker.where() != Where::EntryForm) return false;
+    const std::string before = drev.text(field);
     drev.type(field, value);
     drev.leave(field);
-    walker.answerWhatComes(action);
+    const StepOutcome outcome = walker.answerWhatComes(action);
     Effect entered{Marks::May, Writes::Anything, "enter \"" + value + "\" in " + name};
     entered.design = true;
     walker.noteEffect(entered);
-    return walker.where() == Where::EntryForm;
+    if (walker.where() != Where::EntryForm) return false;
+    if (drev.isShown(field)) walker.checkFieldLeft(name, before, value, drev.text(field), outcome);
+    return true;
 }
 
 }  // namespace

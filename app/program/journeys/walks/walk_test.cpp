@@ -171,6 +171,17 @@ TEST(Walk, ShowingACaseWithItsPassRecycleOnWritesNothing) {
                            "addcase\tmnuFile/mnuOptCase/mnuOptCaseAdd\t\tNo\t"});
 }
 
+// The pass recycle switched on in case 1 with its flow field emptied (the field keeps an
+// empty entry as typed), then a calculation: case 2 and case 1 again showed the case's
+// recycle ("0.0") where the user had left the field empty, and the walk took the empty
+// text for what the case held.
+TEST(Walk, AnEmptiedRecycleFlowIsTheUsersTextNotTheCases) {
+    replayApplyingEvery(2980015, {"open\ttwo_pass_blending.drev\t\tNo\twalk-6.drev",
+                          "addcase\tmnuFile/mnuOptCase/mnuOptCaseAdd\t\tYes\t", "tab\tConfiguration\t\t\t",
+                          "look\tcboPick_0\t1\t\t", "switchon\tchkRecircle_0\trun:\tYes\t", "look\tcboPick_0\t2\t\t",
+                          "look\tcboPick_0\t1\t\t"});
+}
+
 // A project saved as a copy, renamed and calculated again (the run deletes the reports of
 // the old name), then the copy opened and its case chosen in the File menu: the case names
 // reports that are gone, so it is only made the current case (no report comes, nothing is said).

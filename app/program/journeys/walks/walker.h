@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,10 @@ struct Model {
 struct FieldMemo {
     int epoch = -1;
     std::map<std::string, std::string> texts;
+    // The fields the user emptied and left empty (the pass recycle flow's rule keeps an
+    // empty entry as typed): the text is the user's, not the case's, until a rule writes
+    // the field again.
+    std::set<std::string> emptiedByUser;
 };
 
 class Walker;

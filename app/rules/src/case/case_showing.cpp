@@ -42,6 +42,9 @@ void CaseEditing::ShowCase(const std::shared_ptr<model::cDREVProjItem>& Case) {
     auto system = Case->System();
     auto passes = system->Passes();
     auto blend = Case->WaterFed();
+    // Pass 2's flows as the flow network feeds it, before anything of the case is shown or
+    // calculated from them (the pass recycle's most, the raw feed, the scaling).
+    form_.system().rules().FeedLaterPasses(*system);
 
     FormPickList balanceChemicals(state, project_info_tab::BalanceChemical);
     storage::SelectComboItemByIndex(balanceChemicals, static_cast<std::int16_t>(Case->Balance_Chem()->ID()),

@@ -382,6 +382,16 @@ void checkDegasification(model::cSystemPass& pass, const std::string& where, Fin
         found.outside(where, "CO2 pressure of the degasification", side->DegasData(), degas, " atm");
 }
 
+// The pass gives a concentrate: its permeate flow below its feed flow.
+void checkGivesConcentrate(model::cSystemPass& pass, const std::string& where, const ProjectUnits& units,
+                           Findings& found) {
+    const double feed = pass.feed_stream()->Flow()->Value();
+    const double permeate = pass.permeate_stream()->Flow()->Value();
+    if (std::isfinite(feed) && std::isfinite(permeate) && feed > 0.0 && permeate >= feed)
+        found.add(where, "the permeate flow " + computed(permeate) + units.flowUnit() + " is not below the feed flow " +
+                             computed(feed) + units.flowUnit() + ": some water must leave as concentrate.");
+}
+
 void checkPasses(model::cDREVProjItem& item, const ProjectUnits& units, Findings& found) {
     auto system = item.System();
     auto passes = system->Passes();
@@ -395,10 +405,7 @@ void checkPasses(model::cDREVProjItem& item, const ProjectUnits& units, Findings
         const double permeate = pass->permeate_stream()->Flow()->Value();
         found.outside(where, "feed flow", feed, units.flowAboveZero(), units.flowUnit());
         found.outside(where, "permeate flow", permeate, units.flowAboveZero(), units.flowUnit());
-        if (std::isfinite(feed) && std::isfinite(permeate) && feed > 0.0 && permeate >= feed)
-            found.add(where, "the permeate flow " + computed(permeate) + units.flowUnit() +
-                                 " is not below the feed flow " + computed(feed) + units.flowUnit() +
-                                 ": some water must leave as concentrate.");
+        checkGivesConcentrate(*pass, where, units, found);
         found.outside(where, "fouling factor", pass->fouling_factor(), kFoulingFactor);
         found.outside(where, "feed pressure", pass->Pump()->Pressure()->Value(), units.pressureAtLeastZero(),
                       units.pressureUnit());
@@ -469,6 +476,10 @@ std::vector<std::string> FindImpossibleScalingInput(const std::shared_ptr<model:
     // The scaling calculation balances with the form's ions, not through the case's chemical.
     checkFeedWaters(*item, units, found);
     checkScaling(*item, scaling, units, found);
+    // With the pass recycle the concentration factor is that of pass 1's concentrate (the
+    // raw feed over it, drev/rules/water_chemistry/scaling_steps.h): pass 1 must give one.
+    auto system = item->System();
+    if (runtime::PassRecycleOn(*system)) checkGivesConcentrate(*system->Passes()->Item(1), passText(1), units, found);
     return std::move(found).lines();
 }
 

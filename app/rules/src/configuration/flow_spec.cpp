@@ -17,11 +17,16 @@ using storage::FormatByMagnitude;
 
 // The recovery derived from a feed flow that does not exceed the permeate flow.
 constexpr double kFallbackRecovery = 0.5;
+// A later pass whose feed flow differs from the one the flow network gives it by no more
+// than this share is fed so already: the rounding of a flow re-expressed in another unit
+// and back, or of one the calculation wrote.
+constexpr double kSameFeedFlow = 1e-9;
 
 PassFlows flowsOf(model::cSystemPass& pass) {
     return {pass.feed_stream()->Flow()->Value(), pass.permeate_stream()->Flow()->Value(), pass.Recovery()};
 }
 
+// The blend flow that the system's permeate counts while blending is switched on.
 double blendFlowOf(model::cDREVSys& system) {
     return system.BlendPermeate() ? system.BlendPermeateFlow()->Value() : 0.0;
 }
@@ -130,7 +135,7 @@ bool SystemTabRules::SetPassFlowSpec(std::int32_t passNumber, double value, Pass
     const auto n = passes->Count();
     const double blend = blendFlowOf(*system);
 
-    const std::string refusal = flowSpecRefusal(passNumber, value, quantity, blend);
+    const std::string refusal = flowSpecRefusal(passNumber, value, quantity, runtime::PermeateBlendFlow(*system));
     if (!refusal.empty()) {
         prompts().message(refusal);
         return false;
@@ -138,11 +143,13 @@ bool SystemTabRules::SetPassFlowSpec(std::int32_t passNumber, double value, Pass
 
     auto pass = passes->Item(passNumber);
     BalancePassFlows(quantity, pass, value, true);
+    // The linked pass: pass 2 fed as the flow network feeds it, or pass 1 giving that feed.
     if (n == 2) {
         if (passNumber == 1) {
-            BalancePassFlows(pfFeedFlow, passes->Item(2), pass->permeate_stream()->Flow()->Value() - blend, false);
+            BalancePassFlows(pfFeedFlow, passes->Item(2), runtime::PassFeedFlow(*system, 2), false);
         } else {
-            BalancePassFlows(pfPermeateFlow, passes->Item(1), pass->feed_stream()->Flow()->Value() + blend, false);
+            BalancePassFlows(pfPermeateFlow, passes->Item(1),
+                             pass->feed_stream()->Flow()->Value() + runtime::PermeateBlendFlow(*system), false);
         }
     }
 
@@ -191,6 +198,28 @@ bool SystemTabRules::SetPassFlowSpec(std::int32_t passNumber, double value, Pass
     return true;
 }
 
+void SystemTabRules::FeedLaterPasses(model::cDREVSys& system) {
+    auto passes = system.Passes();
+    const auto count = passes->Count();
+    bool fed = false;
+    for (std::int32_t p = 2; p <= count; ++p) {
+        auto pass = passes->Item(p);
+        const double feed = runtime::PassFeedFlow(system, p);
+        const PassFlows flows = flowsOf(*pass);
+        if (std::fabs(feed - flows.feed) <= kSameFeedFlow * std::fabs(feed)) continue;
+        // Flows the pass cannot run with stay as the file gives them: the calculate
+        // command's check names what takes them there (a blend flow not below pass 1's
+        // permeate, a recovery beyond 100 %).
+        if (!(feed > 0) || !PassFlowsInRange(DerivePassFlows(pass->PassNum(), flows, pfFeedFlow, feed))) continue;
+        BalancePassFlows(pfFeedFlow, pass, feed, false);
+        pass->CalcPumpSetPoint();
+        fed = true;
+    }
+    if (fed)
+        system.permeate_stream()->Flow()->Value(passes->Item(count)->permeate_stream()->Flow()->Value() +
+                                                blendFlowOf(system));
+}
+
 void SystemTabRules::showSystemRecovery() {
     auto system = CurrentSystem();
     const double feed = system->feed_stream()->Flow()->Value();
@@ -232,13 +261,16 @@ bool SystemTabRules::SetBlendFlow(std::int32_t change, double flow) {
 
     double pass1Permeate = 0;
     if (severalPasses) {
-        // Pass 1 keeps its recovery and its feed follows the new permeate flow.
+        // Pass 1 keeps its recovery and its feed follows the new permeate flow: it gives the
+        // change of the flow led past pass 2 (runtime::PermeateBlendFlow, none for a blend
+        // flow not above 0), so that pass 2's feed stays as it is.
         const Orders kept = ordersOf(1);
         PermeateFlowOrder[1] = 1;
         RecoveryOrder[1] = 2;
         FeedFlowOrder[1] = 3;
-        pass1Permeate = passes->Item(1)->permeate_stream()->Flow()->Value() + difference;
-        const double newBlend = system->BlendPermeate() ? (change == bcBlendOff ? old : flow) : 0.0;
+        const double oldBlend = change != bcBlendOn && old > 0 ? old : 0.0;
+        const double newBlend = system->BlendPermeate() && change != bcBlendOff && flow > 0 ? flow : 0.0;
+        pass1Permeate = passes->Item(1)->permeate_stream()->Flow()->Value() + newBlend - oldBlend;
         const std::string refusal = flowSpecRefusal(1, pass1Permeate, pfPermeateFlow, newBlend);
         if (!refusal.empty()) {
             FeedFlowOrder[1] = kept.feed;

@@ -55,7 +55,13 @@ void RecyclePanel::ShowPassRecycle(bool on, std::int16_t passPosition) {
     auto passes = system->Passes();
     if (passes->Count() == 0) return;
     auto first = passes->Item(1);
-    if (passPosition == 1 && on) writeField(fldPassRecycle, shownIn(fldPassRecycle, ShownPassRecycle(*system, first)));
+    // While its box is ticked, the recycle flow and its ratio to pass 1's feed show the
+    // numbers the case holds, 0 as well ("None" is the text of a recycle switched off),
+    // whether the box was just ticked or the case is shown again.
+    if (passPosition == 1 && on) {
+        writeField(fldPassRecycle, shownIn(fldPassRecycle, ShownPassRecycle(*system, first)));
+        writeField(fldConcRatio, shownIn(fldConcRatio, first->Conc_Ratio()));
+    }
     // The raw feed: pass 1's feed, with the blend of a one-pass system, less the recycle.
     rules().SetSystemFeedFlow(runtime::RawFeedFlow(*system));
 }

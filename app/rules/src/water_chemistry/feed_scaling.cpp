@@ -261,13 +261,13 @@ std::optional<double> scaling_steps::ConcentrationFactor(model::cDREVProjItem& i
     double CF = 1.0 / (1.0 - item.ScalingRecovery());
     auto system = item.System();
     auto passes = system->Passes();
-    // The pass recycle as the flow network makes it (drev/runtime/network_parts.h): a recycle
-    // flow the form does not show (another option, a flow beyond pass 2's concentrate) makes
-    // none, or no more than that concentrate.
+    // The pass recycle and pass 2's concentrate as the flow network makes them
+    // (drev/runtime/network_parts.h): a recycle flow the form does not show (another option,
+    // a flow beyond pass 2's concentrate) makes none, or no more than that concentrate.
     if (runtime::PassRecycleOn(*system)) {
         const double feed = system->feed_stream()->Flow()->Value();
         const double permeate = system->permeate_stream()->Flow()->Value();
-        const double lastConcentrate = passes->Item(passes->Count())->Concentrate_Stream()->Flow()->Value();
+        const double lastConcentrate = runtime::PassConcentrateFlow(*system, passes->Count());
         const double sideStream = runtime::PassRecycleFlow(*system);
         CF = feed / ((feed - permeate) - (lastConcentrate - sideStream));
     }

@@ -26,7 +26,8 @@ inline constexpr std::int16_t PassRecycleSwitchedOn = 2;
 bool PassRecycleSwitchedOnIn(model::cDREVSys& system);
 
 // The most the pass recycle can take [the case's flow unit]: the concentrate of the later
-// passes, each its feed less its permeate, a negative one counting 0; 0 with one pass.
+// passes as the flow network gives it (PassConcentrateFlow), a negative one counting 0; 0
+// with one pass.
 double MostPassRecycle(model::cDREVSys& system);
 
 // The pass recycle's flow [the case's flow unit]: pass 1's recycle flow (SideStream) while
@@ -61,6 +62,20 @@ bool GivesPassRecycle(model::cDREVSys& system, std::int32_t passIndex);
 // is never negative: the recycle is held to pass 2's concentrate.
 double RawFeedFlow(model::cDREVSys& system);
 
+// ---------------------------------------------------------------- pass flows
+
+// The feed flow of pass `passIndex` (a position in the system's passes) as the flow network
+// feeds it [the case's flow unit]: pass 1's own feed flow (the raw feed with the pass
+// recycle it receives); a later pass's, the permeate of the pass before it, less the
+// permeate blended past the last pass (PermeateBlendFlow), which the blending split takes
+// from that permeate. A pass's stored feed flow that is not this is none the network
+// takes: the "Configuration" tab shows and keeps a later pass fed so.
+double PassFeedFlow(model::cDREVSys& system, std::int32_t passIndex);
+
+// The concentrate of pass `passIndex` as the flow network leaves it [the case's flow
+// unit]: its feed as the network feeds it (PassFeedFlow) less its permeate.
+double PassConcentrateFlow(model::cDREVSys& system, std::int32_t passIndex);
+
 // ---------------------------------------------------------------- stage recycle
 
 // The stage takes a recycle: its recycle flow is above 0. Its source (RecircleFrom) does
@@ -79,5 +94,8 @@ double StageRecycleFlow(model::cSystemPass& pass);
 
 // Permeate blending is made: it is switched on (BlendPermeate) and its flow is above 0.
 bool BlendsPermeate(model::cDREVSys& system);
+// The flow that permeate blending leads past the last pass [the case's flow unit]: the
+// blend flow while blending is made (BlendsPermeate), else 0.
+double PermeateBlendFlow(model::cDREVSys& system);
 
 }  // namespace drev::runtime

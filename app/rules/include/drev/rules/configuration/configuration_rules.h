@@ -155,6 +155,15 @@ public:
     // above 1 derived here or in the linked pass) is refused with its message and leaves
     // the data model as it was: false.
     bool SetPassFlowSpec(std::int32_t passNumber, double value, PassFlowQuantity quantity);
+    // The passes after the first fed as the flow network feeds them (runtime::PassFeedFlow:
+    // pass 1's permeate less the blend), as an entry of pass 1's flows feeds pass 2: each
+    // derives its third quantity by its entry orders, its pump's set point follows, and so
+    // does the system's permeate. Showing a case does this first, since a file may hold
+    // another feed flow (written by hand or another program). A pass fed so already (to
+    // the rounding of a re-expressed flow) is left as it is, and so is one that cannot run
+    // with that feed (none above 0, or flows out of their range), which the calculate
+    // command's check refuses for what takes it there.
+    void FeedLaterPasses(model::cDREVSys& system);
     // Writes the value into the pass and derives its third quantity by the pass's entry
     // orders; then its concentrate flow is feed − permeate; with updateFlux its average
     // flux is refreshed. No range checks: SetPassFlowSpec checks.

@@ -99,10 +99,12 @@ void CalcScalingAtFeedPH(model::cDREVProjItem& item, float T, double CF, std::in
 
 // ------------------------------------------------------------- concentration factor
 
-// CF = 1 / (1 − ScalingRecovery); when the first pass has a side stream S > 0,
+// CF = 1 / (1 − ScalingRecovery); while the pass recycle S is made,
 // CF = Qf / ((Qf − Qp) − (Qc2 − S)) from the system's feed and permeate flows and the
-// second pass's concentrate flow. Empty when the factor is not a finite number above 0
-// (a recovery of 100 % or more, a side stream that leaves no concentrate).
+// second pass's concentrate as the flow network leaves it (runtime::PassConcentrateFlow):
+// the raw feed over pass 1's concentrate. Empty when the factor is not a finite number
+// above 0 (a recovery of 100 % or more, a pass 1 that gives no concentrate, which the
+// scaling calculation's check refuses first).
 std::optional<double> ConcentrationFactor(model::cDREVProjItem& item);
 
 // The trial pH of the dosing searches is held within this range.
