@@ -320,6 +320,57 @@ TEST(Journey, AReceivedProjectKeepsItsTextsAndItsFeedsAreSplitOnceAndForAll) {
     EXPECT_EQ(again, std::vector<std::string>{});
 }
 
+// A project received with feed waters beside the case's own that hold no analysis, at no
+// share: opened with File > Open, its Feed tab shown, calculated with Calculation > Run and
+// saved with File > Save As, each feed water keeps what the file gave it; those without an
+// analysis are written with a row for each of their solutes at 0 or at the chemistry's floor
+// (the open reads them so), and the run adds nothing to any of them.
+TEST(Journey, FeedWatersWithoutAnAnalysisAreSavedAfterARunAsTheyCame) {
+    Home home;
+    earlierStart(home);
+    const fs::path folder = home.projects() / "as received";
+    fs::create_directories(folder);
+    const fs::path file = home.projects() / "feeds.drev", asReceived = folder / "feeds.drev";
+    const fs::path saved = home.projects() / "feeds after a run.drev";
+    const storage::ZipFile archive(rules::main_window::FindDataFolder(programFolder()));
+    xml::Document document;
+    archive.LoadProject(document, sampleFolder() / "brackish_one_pass.drev");
+    std::vector<xml::Node> feeds{document.selectSingleNode("//tblDREVCaseFeed")};
+    while (feeds.size() < 5) feeds.push_back(test::CopyRowAfter(feeds.back()));
+    const char* shares[] = {"0.75", "0.25", "0", "0", "0"};
+    for (std::size_t f = 0; f < feeds.size(); ++f) {
+        feeds[f].firstChildElement("Water_ID").setText(std::to_string(f + 1));
+        feeds[f].firstChildElement("Fraction").setText(shares[f]);
+        if (f >= 2)
+            for (xml::Node row : feeds[f].selectNodes("tblDREVCaseFeedConc")) row.remove();
+    }
+    archive.SaveProject(document, file);
+    fs::copy_file(file, asReceived);
+
+    std::set<double> carbonate;
+    home.start({}, [&](Driver& drev) {
+        carbonate = drev.gui([] { return test::CarbonateSoluteNumbers(); });
+        Widget form = openProject(drev, entryForm(drev), file);
+        drev.showTab(form, "Feed");
+        drev.menu(form, {"mnuCal", "mnuCalRun"});
+        drev.waitForReports();   // the run calculates the blend of the two feeds with an analysis
+        drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileSaveAs"});
+        drev.fileDialog(saved);
+        exitProgram(drev, "No");
+    });
+    const xml::Document before = xml::Document::parse(projectDocument(asReceived));
+    const xml::Document after = xml::Document::parse(projectDocument(saved));
+    auto differences = test::DocumentDifferences(before, after, {}, test::kDerivedRoundTrip, 1e-12);
+    std::size_t rows = 0;
+    std::erase_if(differences, [&](const test::DocumentDifference& d) {
+        if (d.path.find("/tblDREVCaseFeed") == std::string::npos) return true;   // the run's results
+        rows += test::ConcentrationRowAdded(d) ? 1 : 0;
+        return test::DerivedOnShowing(d, after) || test::SplitFromBicarbonate(d, after, carbonate);
+    });
+    EXPECT_EQ(differences.size(), 0u) << test::DescribeDifferences(differences);
+    EXPECT_EQ(rows, 3 * feeds.front().selectNodes("tblDREVCaseFeedConc").size()) << "each solute of the three feeds";
+}
+
 // An archive of two entries: the project is the entry named DREVfile.xml, which a Save
 // writes back first, the other entry kept after it as it came (the first entry was read,
 // and a Save dropped DREVfile.xml's project; later a Save wrote DREVfile.xml alone and

@@ -22,13 +22,20 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
+#include "drev/test/carbonate_split.h"
+#include "drev/test/derived_on_showing.h"
 #include "drev/test/file_number.h"
+#include "drev/test/project_document_diff.h"
 #include "drev/test/project_generator.h"
 #include "drev/test/project_property.h"
 #include "drev/test/project_rows.h"
@@ -165,6 +172,112 @@ TEST_F(ProjectPropertyTest, TheCarbonateOfSeveralFeedWatersIsSplitOnceAndForAll)
                         savedAgain.selectSingleNode("/dataroot/tblDREVProject"), "tblDREVProject", xml::Node());
         EXPECT_TRUE(comparison.unexplained.empty())
             << description << ": a second open and save writes\n  " << comparison.unexplained.front();
+    }
+}
+
+// Feed waters received without an analysis, or with one at no share, among one or several
+// of the case's own: opened, shown on a tab, calculated from there with Calculation > Run (or
+// only looked at) and saved, each keeps what the file gave it. A feed without an analysis is
+// written with a row for each of its solutes, which the open reads at 0 and the form raises
+// to the chemistry's floors (derived_on_showing.h); the run adds nothing to any feed water,
+// whether it calculated it or not. Before, the walks held such rows to be the run's.
+TEST_F(ProjectPropertyTest, FeedWatersWithoutAnAnalysisGainNothingButTheirSolutesRowsFromALookARunOrASave) {
+    const xml::Document sample =
+        round_trip::documentOf(fs::path(DREV_SOURCE_DIR) / "data/samples/brackish_one_pass.drev");
+    const std::set<double> carbonate = drev::test::CarbonateSoluteNumbers();
+    drev::test::Choices choices(126);
+    prompts.acceptAll();
+    struct Start {
+        int tab;   // the tab shown; -1: only looked at, not calculated
+        const char* name;
+    };
+    const Start starts[] = {{-1, "a look"},
+                            {form::TabConfiguration, "a run from the Configuration tab"},
+                            {form::TabScaling, "a run from the Scaling tab"},
+                            {form::TabFeed, "a run from the Feed tab"},
+                            {form::TabProjectInfo, "a run from the Project Info tab"}};
+    int withoutAnalysis = 0, calculated = 0, runs = 0;
+    for (int k = 0; k < 10; ++k) {
+        const Start start = starts[k % std::size(starts)];
+        xml::Document document = sample.clone();
+        std::vector<xml::Node> feeds{document.selectSingleNode("//tblDREVCaseFeed")};
+        const int count = 1 + static_cast<int>(choices.below(k < 5 ? 4 : 40));
+        while (static_cast<int>(feeds.size()) < count) feeds.push_back(drev::test::CopyRowAfter(feeds.back()));
+        // The first feed holds the analysis and the whole share, unless another one with an
+        // analysis takes half of it; any other is without an analysis, at no share or at one.
+        std::string description = std::to_string(count) + " feeds, " + start.name + ":";
+        std::vector<bool> analysed(feeds.size(), false);
+        analysed[0] = count == 1 ? choices.below(2) == 0 : true;
+        // A sixteenth of the blend for each of at most eight other feeds drawn to take a
+        // share (a share the file's single precision holds exactly), the rest the first's.
+        std::vector<bool> sharing(feeds.size(), false);
+        int others = 0;
+        for (std::size_t f = 1; f < feeds.size(); ++f)
+            if (others < 8 && choices.below(2) == 0) sharing[f] = ++others > 0;
+        for (std::size_t f = 0; f < feeds.size(); ++f) {
+            feeds[f].firstChildElement("Water_ID").setText(std::to_string(f + 1));
+            if (f > 0) analysed[f] = choices.below(3) == 0;
+            const double share = f == 0 ? 1.0 - others / 16.0 : sharing[f] ? 1.0 / 16.0 : 0.0;
+            feeds[f].firstChildElement("Fraction").setText(drev::test::ShortestNumberText(share));
+            if (!analysed[f]) {
+                for (xml::Node row : round_trip::rowsOf(feeds[f], "tblDREVCaseFeedConc")) row.remove();
+                ++withoutAnalysis;
+            }
+            description += " " + std::string(analysed[f] ? "analysed" : "none") + "@" + std::to_string(share);
+        }
+        const fs::path file = projectFile(document, "feeds.drev");
+        const xml::Document opened = round_trip::documentOf(file);
+        whileShown = [&](form::frmEntry& form) {
+            if (start.tab >= 0) {
+                form.state.userSetValue({"SSTab1", -1}, start.tab);
+                form.state.userClicked({"mnuCalRun", -1});
+                calculated += form.CalcDone ? 1 : 0;
+            }
+            form.state.userClicked({"mnuFileSave", -1});
+        };
+        // A case whose only feed has no analysis is refused: its water has nothing to balance.
+        runs += start.tab >= 0 && analysed[0] ? 1 : 0;
+        const round_trip::Outcome outcome = openAndSave(file);
+        ASSERT_FALSE(outcome.refused) << description << ": " << outcome.refusal;
+        const xml::Document saved = round_trip::documentOf(file);
+        // The feed waters as saved: what differs from the file is what the open and the form
+        // derive, never the run's.
+        auto differences = drev::test::DocumentDifferences(opened, saved, {}, drev::test::kDerivedRoundTrip, 1e-12);
+        std::erase_if(differences, [&](const drev::test::DocumentDifference& d) {
+            return d.path.find("/tblDREVCaseFeed") == std::string::npos || drev::test::DerivedOnShowing(d, saved) ||
+                   drev::test::SplitFromBicarbonate(d, saved, carbonate);
+        });
+        EXPECT_TRUE(differences.empty()) << description << "\n" << drev::test::DescribeDifferences(differences);
+        // Every feed water is saved, each without an analysis with no concentration above the
+        // chemistry's floors but the carbonate several feeds split from them.
+        const auto savedFeeds = saved.selectNodes("//tblDREVCases/tblDREVCaseFeed");
+        ASSERT_EQ(savedFeeds.size(), feeds.size()) << description;
+        for (std::size_t f = 0; f < feeds.size(); ++f) {
+            if (analysed[f]) continue;
+            EXPECT_FALSE(round_trip::rowsOf(savedFeeds[f], "tblDREVCaseFeedConc").empty()) << description << ": saved";
+            for (const xml::Node& row : round_trip::rowsOf(savedFeeds[f], "tblDREVCaseFeedConc")) {
+                const double value = round_trip::numberAt(row, "Concentration");
+                const bool split = feeds.size() > 1 && carbonate.count(round_trip::numberAt(row, "Solute_ID"));
+                EXPECT_TRUE((value >= 0 && value <= 1e-6) || split)
+                    << description << ": feed " << f + 1 << " solute " << round_trip::numberAt(row, "Solute_ID") << " at "
+                    << value;
+            }
+        }
+    }
+    EXPECT_GT(withoutAnalysis, 10) << "feeds without an analysis were met";
+    EXPECT_EQ(calculated, runs) << "every run of a feed with an analysis calculated";
+
+    // The rule names those rows alone: a row the file did not hold is derived at the floors,
+    // not above them, and a row that changed is no added one.
+    const xml::Document saved = round_trip::documentOf(folder.path() / "feeds.drev");
+    xml::Document marked = saved.clone();
+    xml::Node feed = marked.selectSingleNode("//tblDREVCaseFeed");
+    const std::string path = "tblDREVProject/tblDREVCases/tblDREVCaseFeed[1]/tblDREVCaseFeedConc[1]";
+    for (const auto& [value, derived] : std::vector<std::pair<const char*, bool>>{
+             {"0", true}, {"1e-07", true}, {"1e-06", true}, {"1.5e-06", false}, {"5", false}, {"-1e-07", false}}) {
+        round_trip::rowsOf(feed, "tblDREVCaseFeedConc").front().firstChildElement("Concentration").setText(value);
+        EXPECT_EQ(drev::test::DerivedOnShowing({path, "(none)", value}, marked), derived) << value;
+        EXPECT_FALSE(drev::test::DerivedOnShowing({path, "2\n1", value}, marked)) << value;
     }
 }
 

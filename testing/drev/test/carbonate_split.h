@@ -29,17 +29,20 @@ inline std::set<double> CarbonateSoluteNumbers() {
 }
 
 // A difference of two documents (DocumentDifferences) that is a concentration of one of them
-// (`carbonate`, their solute numbers) in a case of several feed waters; `saved`: the later
-// document.
+// (`carbonate`, their solute numbers) in a case of several feed waters, or the row of one
+// that the file did not hold (a feed water without an analysis, read at 0 and split from the
+// bicarbonate floor); `saved`: the later document.
 inline bool SplitFromBicarbonate(const DocumentDifference& d, const xml::Document& saved,
                                  const std::set<double>& carbonate) {
     constexpr std::string_view kConcentration = "/Concentration";
     const std::size_t feedAt = d.path.find("/tblDREVCaseFeed");
-    if (feedAt == std::string::npos || d.path.size() < kConcentration.size() ||
-        d.path.compare(d.path.size() - kConcentration.size(), kConcentration.size(), kConcentration) != 0)
-        return false;
+    if (feedAt == std::string::npos) return false;
+    const bool ofValue = d.path.size() >= kConcentration.size() &&
+                         d.path.compare(d.path.size() - kConcentration.size(), kConcentration.size(), kConcentration) == 0;
+    const bool addedRow = ConcentrationRowAdded(d);
+    if (!ofValue && !addedRow) return false;
     const std::string caseElement = "/dataroot/" + d.path.substr(0, feedAt);
-    const std::string row = "/dataroot/" + d.path.substr(0, d.path.size() - kConcentration.size());
+    const std::string row = "/dataroot/" + (ofValue ? d.path.substr(0, d.path.size() - kConcentration.size()) : d.path);
     const xml::Node solute = saved.selectSingleNode(row + "/Solute_ID");
     return saved.selectNodes(caseElement + "/tblDREVCaseFeed").size() > 1 && solute &&
            carbonate.count(fileNumber(solute.text()).value_or(0.0));

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,6 +88,13 @@ inline double numberAtPath(const xml::Document& document, const std::string& pat
 // - an unnamed pass, named as the pass list shows it and the tab finds it: "Pass " and its
 //   number, or a name no other pass of the case has where one has that (9.124 step 3,
 //   drev/storage/pass_names.h);
+// - a feed water's solute that the file gives no concentration row (a feed received without
+//   an analysis, or with only some of its solutes): read as 0 (5.140, 5.142: every feed
+//   starts as the case's water with all its solutes) and so written with a row of its own,
+//   as every solute of the feed is (5.140, 5.141), at 0 or at the chemistry's floor of
+//   calcium, carbonate or bicarbonate (8.101): at most 1e-6 mg/l (the carbonic acid and
+//   carbonate that blending several feeds splits from the bicarbonate's floor are what
+//   reading rewrites, carbonate_split.h). A run adds none of them: the open does;
 // - a feed water of a case that had none: the one the "Feed" tab gives it as it shows the
 //   case, the whole of the case's water of the case's water type (pass 1's, or the first
 //   of a case without a pass) at the chemistry's floor (8.119, 8.101);
@@ -165,6 +173,12 @@ inline bool DerivedOnShowing(const DocumentDifference& d, const xml::Document& s
             numbers.push_back(static_cast<std::int16_t>(fileNumber(passes[k].selectSingleNode("Pass_Num").text()).value_or(0)));
         }
         return at < passes.size() && d.after == storage::PassListNames(names, numbers)[at];
+    }
+    // A concentration row the file did not hold, as the open reads and the save writes it.
+    if (ConcentrationRowAdded(d)) {
+        const xml::Node concentration = saved.selectSingleNode("/dataroot/" + d.path + "/Concentration");
+        const auto value = concentration ? fileNumber(concentration.text()) : std::nullopt;
+        return value && *value >= 0 && *value <= 1e-6;
     }
     if (ofCase && endsWith("/Scaling_Feed_Acid")) return at("Scaling_Type") == 0 && d.after == "false";
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "drev/base/xml.h"
@@ -107,6 +108,14 @@ inline std::vector<DocumentDifference> DocumentDifferences(const xml::Document& 
     }
     detail::compare(before.root(), after.root(), "", ignored, relativeTolerance, absoluteTolerance, out);
     return out;
+}
+
+// A feed water's concentration row that the later document holds and the earlier did not.
+inline bool ConcentrationRowAdded(const DocumentDifference& d) {
+    constexpr std::string_view kRow = "/tblDREVCaseFeedConc";
+    const std::size_t rowAt = d.path.rfind(kRow);
+    return d.before == "(none)" && rowAt != std::string::npos && d.path.find('/', rowAt + 1) == std::string::npos &&
+           (d.path.size() == rowAt + kRow.size() || d.path[rowAt + kRow.size()] == '[');
 }
 
 inline std::string DescribeDifferences(const std::vector<DocumentDifference>& differences) {

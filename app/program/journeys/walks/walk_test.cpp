@@ -442,6 +442,19 @@ TEST(Walk, AReceivedCaseOfSeveralFeedsEnteredAsATotalKeepsItsTds) {
                                  "tab\tConfiguration\t\t\t", "save\tmnuFile/mnuFileSave\t\t\twalk-8.drev"});
 }
 
+// A file received with 300 feed waters besides the case's own, without an analysis and at
+// no share: the open reads each of their solutes at 0 and the save writes a row for each,
+// at 0 or at the chemistry's floor; the Feed tab, a run and a save under a new name add
+// nothing else to those feed waters.
+TEST(Walk, FeedWatersReceivedWithoutAnAnalysisGainNothingButTheirSolutesRead) {
+    replayHolds(126, {"savefolder\tmnuFile/mnuFileSaveAs\t\t\tplant-6/walk-6.drev", "otherprogram\twalk-6.drev\t\tYes\t",
+                      "copybeside\tplant-6/walk-6-copy.drev\t\tYes\twalk-7.drev", "enter\ttxtTitle_3\tPlant A/B\tNo\t",
+                      "removecase\tmnuFile/mnuOptCase/mnuOptCaseDelete\t\tNo\t", "tab\tScaling\t\t\t",
+                      "received\treceived/generated/walk-6-copy.drev\tgenerated 329669990 of plant-6/walk-6-copy.drev\tNo\twalk-9.drev",
+                      "tab\tFeed\t\t\t", "calculate\tmnuCal/mnuCalRun\t\tNo\t", "otherprogram\twalk-6-copy.drev\t\tNo\t",
+                      "saveas\tmnuFile/mnuFileSaveAs\t\t\twalk-10.drev"});
+}
+
 // Two cases calculated and saved; case 1 removed: the case that was case 2 shows its reports
 // at Results, and its run writes them under its new number (over the removed case's) and
 // leaves none under its old one.
