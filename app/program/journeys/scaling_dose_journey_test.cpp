@@ -6,9 +6,11 @@
 #include <QAbstractItemView>
 #include <QLineEdit>
 
+#include <cmath>
 #include <fstream>
 #include <map>
 
+#include "drev/base/number_text.h"
 #include "drev/base/xml.h"
 #include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/form/feed_controls.h"
@@ -18,10 +20,12 @@
 namespace drev::program::journeys {
 namespace {
 
-constexpr int kAdjustedFeedColumn = 2;   // the scaling grid's columns: name, feed, adjusted feed, concentrate
+// The scaling grid's columns: name, feed, adjusted feed, concentrate.
+constexpr int kFeedColumn = 1;
+constexpr int kAdjustedFeedColumn = 2;
 
-// The scaling grid's column of the adjusted feed, row name to text.
-std::map<std::string, std::string> adjustedFeedShown(Driver& drev, const Widget& form) {
+// A column of the scaling grid, row name to text.
+std::map<std::string, std::string> scalingColumnShown(Driver& drev, const Widget& form, int column) {
     const Widget grid = drev.child(form, "TDBGridScaling");
     return drev.gui([&] {
         std::map<std::string, std::string> shown;
@@ -29,9 +33,14 @@ std::map<std::string, std::string> adjustedFeedShown(Driver& drev, const Widget&
         QAbstractItemModel* model = view->model();
         for (int row = 0; row < model->rowCount(); ++row)
             shown[model->index(row, 0).data().toString().trimmed().toStdString()] =
-                model->index(row, kAdjustedFeedColumn).data().toString().toStdString();
+                model->index(row, column).data().toString().toStdString();
         return shown;
     });
+}
+
+// The scaling grid's column of the adjusted feed, row name to text.
+std::map<std::string, std::string> adjustedFeedShown(Driver& drev, const Widget& form) {
+    return scalingColumnShown(drev, form, kAdjustedFeedColumn);
 }
 
 std::string caseValue(const fs::path& project, const std::string& name) {
@@ -529,6 +538,65 @@ TEST(Journey, AFeedTemperatureTypedIsTheOperatingTemperatureShownAtOnce) {
         exitProgram(drev, "No");
     });
     EXPECT_EQ(caseValue(saved, "Temperature"), "28.8");
+}
+
+// A feed water's temperature typed on the "Feed" tab splits its carbonate again, which
+// moves its dissolved solids: GO on the "Scaling" tab shows the feed's TDS of the new split,
+// the "Feed" tab's, and obeys the laws of what GO shows; the project saved holds the
+// temperature. The seawater and nanofiltration samples (one feed water each), calculated
+// once and given an operating temperature before, showed the TDS of the earlier split.
+TEST(Journey, GoShowsTheFeedTdsOfATypedFeedTemperature) {
+    Home home;
+    earlierStart(home);
+    const fs::path seawater = copySample("seawater.drev", home.projects());
+    const fs::path nanofiltration = copySample("nanofiltration.drev", home.projects());
+    const fs::path saved = home.projects() / "warm nanofiltration.drev";
+    namespace feed = rules::form::feed_tab;
+    // A figure as the grid or a field shows it, thousands separated by commas, and half a
+    // unit of its last digit shown.
+    auto figure = [](std::string text) {
+        std::erase(text, ',');
+        return ReadLeadingNumber(text);
+    };
+    auto rounding = [](const std::string& text) {
+        const auto point = text.find('.');
+        return 0.5 * std::pow(10.0, point == std::string::npos ? 0 : -static_cast<int>(text.size() - point - 1));
+    };
+
+    home.start({seawater.string()}, [&](Driver& drev) {
+        Widget form = entryForm(drev);
+        for (const char* temperature : {"5", "44"}) {
+            if (std::string(temperature) == "44") form = openProject(drev, form, nanofiltration);
+            SCOPED_TRACE(temperature);
+            // GO once, an operating temperature typed, then the feed water's own.
+            drev.showTab(form, "Scaling");
+            drev.click(drev.child(form, rules::form::scaling_tab::ScaleCalculationButton));
+            drev.settle();
+            drev.showTab(form, "Configuration");
+            drev.enter(drev.child(form, rules::form::configuration_tab::OperatingTemperature), "20.8");
+            drev.settle();
+            drev.showTab(form, "Feed");
+            drev.enter(drev.child(form, feed::FeedTemperature), temperature);
+            drev.settle();
+            const std::string tds = drev.text(drev.child(form, feed::Tds));
+            drev.showTab(form, "Scaling");
+            drev.click(drev.child(form, rules::form::scaling_tab::ScaleCalculationButton));
+            drev.settle();
+            const auto shown = scalingColumnShown(drev, form, kFeedColumn);
+            auto grid = shown.begin();
+            while (grid != shown.end() && !grid->first.starts_with("TDS (")) ++grid;
+            ASSERT_NE(grid, shown.end()) << "the grid's TDS row";
+            // Both within their rounding.
+            EXPECT_NEAR(figure(grid->second), figure(tds), rounding(grid->second) + rounding(tds))
+                << "the grid's feed TDS " << grid->second << " | the \"Feed\" tab's " << tds;
+            for (const std::string& breach : goLawBreaches(drev, form, "cmdCalScale_2"))
+                ADD_FAILURE() << "GO at " << temperature << ": " << breach;
+        }
+        saveAs(drev, form, saved);
+        drev.menu(form, {"mnuFile", "mnuExit"});
+        exitProgram(drev, "No");
+    });
+    EXPECT_EQ(caseValue(saved, "Temperature"), "44") << "the feed water's temperature is the case's";
 }
 
 // Pass 1's recovery typed on the "Configuration" tab after the "Scaling" tab was shown is the

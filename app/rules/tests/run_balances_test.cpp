@@ -843,14 +843,16 @@ TEST_F(ScalingLaws, ARecoveryTheRecyclesCannotMeetIsToldWhereItCannotBeCalculate
 // The case's temperature as the three tabs show it after each GO, whichever tab it was typed
 // on and in whichever order, on the form as it stands: the feed water's on the "Feed" tab,
 // the operating temperature on the "Configuration" tab, the scaling temperature on the
-// "Scaling" tab; or a second feed water added, the unit set changed (each on the form
-// shown again). The temperature typed last (on the "Configuration" or
+// "Scaling" tab; a feed water's pH typed; or a second feed water added, the unit set changed
+// (each on the form shown again). A feed water's temperature or pH splits its carbonate
+// again: the grid's feed TDS is the "Feed" tab's, the sum of the solutes GO took. The
+// temperature typed last (on the "Configuration" or
 // the "Scaling" tab) is the one GO calculates with and every tab shows; the "Feed" tab's
 // temperature of one feed water is that temperature; the "System Temp:" of several feed
 // waters is the share-weighted mean of their own temperatures, which a temperature typed on
 // another tab leaves as they are (the user is told so).
 TEST_F(ScalingLaws, TheCaseTemperatureIsOneFigureOnEveryTabWhicheverTabItWasTypedOn) {
-    const char* samples[] = {"brackish_one_pass.drev", "two_pass_blending.drev"};
+    const char* samples[] = {"brackish_one_pass.drev", "two_pass_blending.drev", "seawater.drev", "nanofiltration.drev"};
     const int kSteps = drawnSteps(14);
     for (std::uint64_t s = 0; s < std::size(samples); ++s) {
         const std::string sample = samples[s];
@@ -871,7 +873,7 @@ TEST_F(ScalingLaws, TheCaseTemperatureIsOneFigureOnEveryTabWhicheverTabItWasType
             std::optional<std::string> typed;   // a temperature every tab shows after this step
             std::string change;
             prompts.acceptAll(true);
-            const int kind = draws.below(6);
+            const int kind = draws.below(7);
             switch (kind) {
                 case 0: {   // the temperature of a feed water, on the "Feed" tab
                     showTab(form::TabFeed);
@@ -900,6 +902,16 @@ TEST_F(ScalingLaws, TheCaseTemperatureIsOneFigureOnEveryTabWhicheverTabItWasType
                     prompts.acceptAll(false);
                     if (!units(project, draws.next(), change)) change = "the same units";
                     break;
+                case 5: {   // the pH of a feed water, which splits its carbonate again
+                    showTab(form::TabFeed);
+                    const int feeds = item().WaterFeeds()->Count();
+                    const int shownFeed = feeds > 1 ? draws.below(feeds) : 0;
+                    if (feeds > 1) state().userSelected(form::feed_tab::FeedWater, shownFeed);
+                    const std::string pH = shown(std::round((5 + 4 * draws.next()) * 100) / 100);
+                    type(form::feed_tab::FeedPH, pH);
+                    change = "feed water " + std::to_string(shownFeed + 1) + " at pH " + pH;
+                    break;
+                }
                 default: {   // the other temperature unit, every temperature re-expressed
                     const bool toFahrenheit = !fahrenheit;
                     show(project, form::TabProjectInfo);

@@ -15,6 +15,7 @@
 #include "drev/model/model.h"
 #include "drev/storage/numbers.h"
 #include "drev/rules/feed/feed_text.h"
+#include "drev/rules/water_chemistry/feed_chemistry.h"
 
 namespace drev::rules::form {
 
@@ -174,18 +175,21 @@ void FeedFieldsPanel::ApplyFeedTemperature() {
         bool noCarbonate = false;
         const bool speciated = tab_.feedPH().SpeciateCarbonateBoronAtPH(feed, noCarbonate);
         if (speciated || noCarbonate) {
-            // A feed without carbonate has nothing to re-derive: its temperature stands.
+            // The blend is made again at its new temperature: the carbonate of the other feed
+            // waters settles at it too, which moves the blend's pH and dissolved solids even
+            // when this feed has no carbonate of its own.
+            caseItem->CalWaterMixture();
+            FreshRawFeedTds(*caseItem);
             if (!noCarbonate) {
-                caseItem->CalWaterMixture();
                 tab_.ionGrid().ComputeIonTableValues(feed);
                 tab_.ionGrid().SumFeedIonConcentrations();
                 tab_.ionGrid().refreshIonGrid();
                 // The carbonate split at the new temperature moves the anions' charge and
                 // the dissolved solids (carbon dioxide is none).
                 tab_.chargeBalance().ShowChargeBalance();
-                show(feed_tab::Tds, tab_.feedWater().CalcBlendedFeedTDS());
-                tab_.feedWater().ShowBlendedPH(caseItem);
             }
+            show(feed_tab::Tds, tab_.feedWater().CalcBlendedFeedTDS());
+            tab_.feedWater().ShowBlendedPH(caseItem);
             tab_.feedWater().ShowFeedTemperature(caseItem);
         } else {
             feed->Temperature()->Value(oldTemperature);

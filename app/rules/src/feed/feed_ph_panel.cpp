@@ -158,6 +158,7 @@ void FeedPHPanel::ApplyFeedPH() {
         // entry (the raw feed's TDS of the reports is this one).
         blend->TDS()->Value(tab_.feedWater().CalcBlendedFeedTDS());
         blend->IonStrength(0.0);
+        show(feed_tab::Tds, blend->TDS()->Value());
         setText(feed_tab::BlendedPH, storage::ShowPlainNumber(blend->pH()));
         caseItem->Fed_Adjusted()->pH(blend->pH());
         setOtherText(scaling_tab::AdjustedPH, storage::FormatByMagnitude(caseItem->Fed_Adjusted()->pH()));
@@ -180,6 +181,11 @@ void FeedPHPanel::ApplyFeedPH() {
         }
         caseItem->CalWaterMixture();
     }
+    // The blend as it now stands: of the new pH where this feed has no carbonate to split,
+    // else of the pH held before.
+    FreshRawFeedTds(*caseItem);
+    show(feed_tab::Tds, tab_.feedWater().CalcBlendedFeedTDS());
+    tab_.feedWater().ShowBlendedPH(caseItem);
     setText(feed_tab::FeedPH, storage::ShowPlainNumber(feed->pH()));
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "drev/rules/checks/design_checks_support.h"
+#include "drev/rules/water_chemistry/feed_chemistry.h"
 #include "drev/rules/water_chemistry/feed_scaling.h"
 #include "drev/rules/run/boron_check.h"
 #include "drev/rules/run/calculation_run.h"
@@ -24,14 +25,6 @@ void equilibrate(model::cWater& water, const BalanceIons& ions) {
     water.CalcGasEquilibrium(model::CalEquilibrium::calCOO, errorNumber, errorText);
 }
 
-// The raw feed entered ion by ion (the blend of the feed waters, which the reports show
-// beside the calculation feed) has the sum of the solutes this calculation gave it as its
-// TDS: the blend of a single feed copies the feed's solutes but keeps the TDS it held,
-// which the project file gave or a feed temperature or pH typed since left behind.
-void freshRawFeedTds(model::cDREVProjItem& item) {
-    if (item.EnterIons()) item.WaterFed()->TDS()->Value(0.0);   // the sum of its solutes when next read
-}
-
 // The adjusted feed of the scaling tab as the calculation feed; its indices are the
 // scaling tab's. boronRemoved is set once boron is taken out of the blend.
 void prepareAdjustedFeed(model::cDREVProjItem& item, const BalanceIons& ions, bool& boronRemoved) {
@@ -41,7 +34,7 @@ void prepareAdjustedFeed(model::cDREVProjItem& item, const BalanceIons& ions, bo
         boronRemoved = true;
         RemoveBoronFromWater(item.WaterFed(), true);
     }
-    freshRawFeedTds(item);
+    FreshRawFeedTds(item);
     auto adjusted = item.Fed_Adjusted();
     equilibrate(*adjusted, ions);
     auto systemFeed = item.System()->feed_stream();
@@ -61,7 +54,7 @@ void prepareBlendedFeed(model::cDREVProjItem& item, std::int16_t temperatureUnit
     }
     auto blend = item.WaterFed();
     equilibrate(*blend, ions);
-    freshRawFeedTds(item);   // before its ionic strength and indices read it
+    FreshRawFeedTds(item);   // before its ionic strength and indices read it
     CalculateWaterIndices(item, blend, temperatureUnit);
 
     // The system feed is the blend with the ions that balance its charge: its TDS, ionic

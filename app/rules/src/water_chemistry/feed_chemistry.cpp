@@ -56,6 +56,10 @@ bool CarriesSolutes(const std::shared_ptr<model::cDREVProjItem>& item) {
     return true;
 }
 
+void FreshRawFeedTds(model::cDREVProjItem& item) {
+    if (item.EnterIons()) item.WaterFed()->TDS()->Value(0.0);
+}
+
 void GetChemicalIons(const std::shared_ptr<model::cDesc>& chemical, std::string& cation, std::string& anion) {
     if (!chemical) raise(err::ObjectNotSet, "No chemical to split into its ions.", "GetChemicalIons");
     storage::GetChemicalIons(chemical, cation, anion);

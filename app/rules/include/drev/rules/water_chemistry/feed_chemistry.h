@@ -27,6 +27,12 @@ bool SetMinimumIonConcentrations(const std::shared_ptr<model::cDREVProjItem>& it
 // blended water and each feed (a case made empty holds none yet).
 bool CarriesSolutes(const std::shared_ptr<model::cDREVProjItem>& item);
 
+// The raw feed of a case entered ion by ion (the blend of its feed waters) has the sum of
+// its solutes as its TDS when next read: the blend of a single feed copies the feed's
+// solutes but keeps the TDS it held, which the project file gave or a feed temperature or
+// pH typed since left behind. A feed given by its TDS alone keeps that total.
+void FreshRawFeedTds(model::cDREVProjItem& item);
+
 // The cation and anion of a chemical, by its trimmed name in any letter case:
 //   NaCl → Na, Cl    CaCl2 → Ca, Cl    CaSO4 → Ca, SO4
 //   H2SO4 → H, SO4   HCl → H, Cl       NaOH → Na, OH
