@@ -492,5 +492,69 @@ TEST_F(ProjectRoundTripTest, EveryTextOfTheEntryFormAtItsEdgesIsSavedAsItWasOpen
     }
 }
 
+// ---------------------------------------------------------------- water types
+
+// The water type of pass 1 of a case as a file may hold it: none, one the configuration's
+// list does not know, and every type of the list, in the case's guideline set or in the
+// other one; in case 1 or case 2 of two, with one feed water or two of other types. Opened,
+// looked through (every case, tab, pass and stage) and saved: every water type as the file
+// named it, but where the open reads a pass without one as water type 1, which
+// derived_on_showing.h lists (the walks' and journeys' look to the same list). Showing a
+// case selects the shown feed's type without writing it.
+TEST_F(ProjectRoundTripTest, EveryWaterTypeOfAPassIsSavedAsItWasOpened) {
+    const xml::Document sample = documentOf(fs::path(DREV_SOURCE_DIR) / "data/samples/two_pass_blending.drev");
+    std::vector<std::string> types = {"", "Canal water, as the client names it"};
+    std::vector<int> identifiers;
+    for (const auto& type : *storage::state().WaterTypeList) {
+        types.push_back(type->RName());
+        identifiers.push_back(type->ID());
+    }
+    ASSERT_GT(identifiers.size(), 2u);
+    // Each type once, the empty one in every placement: the case it lies in, the feeds and
+    // the guideline set follow the file's number.
+    std::vector<std::pair<std::string, std::size_t>> files;
+    for (std::size_t k = 0; k < types.size(); ++k) files.emplace_back(types[k], k);
+    for (std::size_t k = 1; k < 8; ++k) files.emplace_back("", k);
+    for (const auto& [passType, k] : files) {
+        const std::size_t shownCase = k % 2, feedCount = 1 + (k / 2) % 2;
+        const bool smallCommercial = (k / 4) % 2 == 1;
+        xml::Document document = sample.clone();
+        xml::Node first = document.selectSingleNode("//tblDREVCases");
+        xml::Node second = CopyRowAfter(first);
+        second.firstChildElement("Case_Num").setText("2");
+        document.selectSingleNode("//tblDREVProject/Num_Cases").setText("2");
+        xml::Node item = shownCase == 0 ? first : second;
+        item.firstChildElement("SmallCommercial").setText(smallCommercial ? "1" : "0");
+        item.firstChildElement("tblDREVSysPasses").firstChildElement("Water_Type").setText(passType);
+        if (feedCount == 2) {
+            xml::Node feed = item.firstChildElement("tblDREVCaseFeed");
+            xml::Node other = CopyRowAfter(feed);
+            feed.firstChildElement("Fraction").setText("0.5");
+            other.firstChildElement("Fraction").setText("0.5");
+            other.firstChildElement("Water_ID").setText("2");
+            other.firstChildElement("Water_Type_ID").setText(std::to_string(identifiers[k % identifiers.size()]));
+        }
+        const std::string description = "pass 1 of case " + std::to_string(shownCase + 1) + " of type \"" + passType +
+                                        "\", " + std::to_string(feedCount) + " feed(s), guideline set " +
+                                        (smallCommercial ? "small commercial" : "standard");
+        const fs::path file = projectFile(document);
+        const xml::Document opened = documentOf(file);
+        const Outcome outcome = openAndSave(file);
+        ASSERT_FALSE(outcome.refused) << description << "\n" << outcome.refusal;
+        EXPECT_TRUE(outcome.problems.empty()) << description << describe(outcome);
+
+        const xml::Document saved = documentOf(file);
+        auto differences = drev::test::DocumentDifferences(opened, saved, {"Design_Date"}, 0.0, 0.0);
+        std::erase_if(differences, [&](const drev::test::DocumentDifference& d) {
+            const bool waterType = d.path.ends_with("/Water_Type") || d.path.ends_with("/Water_Type_ID");
+            return !waterType || drev::test::DerivedOnShowing(d, saved);
+        });
+        EXPECT_TRUE(differences.empty()) << description << "\n" << drev::test::DescribeDifferences(differences);
+        const std::string written =
+            saved.selectNodes("//tblDREVCases")[shownCase].firstChildElement("tblDREVSysPasses").firstChildElement("Water_Type").text();
+        EXPECT_EQ(written, passType.empty() ? waterTypeName(1) : passType) << description;
+    }
+}
+
 }  // namespace
 }  // namespace drev::rules::testing

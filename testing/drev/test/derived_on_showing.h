@@ -16,7 +16,9 @@
 
 #include "drev/base/text.h"
 #include "drev/base/xml.h"
+#include "drev/storage/drev_main.h"
 #include "drev/storage/pass_names.h"
+#include "drev/storage/storage_state.h"
 #include "drev/test/file_number.h"
 #include "drev/test/project_document_diff.h"
 
@@ -106,8 +108,14 @@ inline double numberAtPath(const xml::Document& document, const std::string& pat
 //   list does (6.104 OpenProject step 4; 5.142 step 6 gives the unit set by the flow unit;
 //   0.5 PressureUnitOfUnitSet; 7.109: every value is stored in the units the project
 //   shows).
+// - a pass without a water type: File > Open reads it as water type 1 of the
+//   configuration's list, as every part of the program then takes it, and the save writes
+//   that type's name (5.203, 5.140). A water type the file names, in the list or not, in
+//   the case's guideline set or not, is kept as named: showing a case selects the shown
+//   feed's type without writing it, and only the engineer's choice of a type writes one.
 // Showing a pass changes none of its pass recycle (its option, flow and ratio).
-// `saved`: the later of the two documents.
+// `saved`: the later of the two documents. On the program's thread, where the
+// configuration's water types are known.
 inline bool DerivedOnShowing(const DocumentDifference& d, const xml::Document& saved) {
     const auto endsWith = [&](std::string_view tail) {
         return d.path.size() >= tail.size() && d.path.compare(d.path.size() - tail.size(), tail.size(), tail) == 0;
@@ -157,6 +165,12 @@ inline bool DerivedOnShowing(const DocumentDifference& d, const xml::Document& s
         // The type of pass 1, by its name in the configuration's list: what the case's
         // water type is; a test that knows no list takes the feed as given.
         return true;
+    }
+    if (endsWith("/Water_Type") && d.path.find("tblDREVSysPasses") != std::string::npos &&
+        d.path.find("tblDREVSysStages") == std::string::npos) {
+        const std::string typeOne =
+            storage::cDREVMain().GetDescName(storage::state().WaterTypeList, std::int16_t{1});
+        return trim(d.before).empty() && !typeOne.empty() && d.after == typeOne;
     }
     if (endsWith("/Pass_Name")) {
         // The name the pass list shows an unnamed pass by, among the names of the others.

@@ -176,11 +176,6 @@ inline const std::vector<Exception>& exceptions() {
          [](const Difference& d, const xml::Document&) {
              return d.field == "Conc_Unit_Index" && d.beforeNumber && *d.beforeNumber < 1 && d.afterNumber == 1.0;
          }},
-        {"a pass without a water type has water type 1",
-         [](const Difference& d, const xml::Document&) {
-             return d.table == "tblDREVSysPasses" && d.field == "Water_Type" && d.before.empty() &&
-                    d.after == storage::cDREVMain().GetDescName(storage::state().WaterTypeList, 1);
-         }},
         {"a stage's pump efficiency that holds no value is 80 %; a booster option missing or empty is "
          "\"Calc\"",
          [](const Difference& d, const xml::Document&) {

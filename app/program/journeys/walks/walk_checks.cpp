@@ -213,7 +213,8 @@ void Walker::noteSaved(const fs::path& file, const std::string& what) {
         auto differences = test::DocumentDifferences(before, after, {"Design_Date"}, test::kDerivedRoundTrip, 1e-12);
         static const std::set<double> carbonate = drev.gui([] { return test::CarbonateSoluteNumbers(); });
         std::erase_if(differences, [&](const test::DocumentDifference& d) {
-            return test::DerivedOnShowing(d, after) || (model.baselineOpened && rewrittenByReading(d, after, carbonate)) ||
+            return drev.gui([&] { return test::DerivedOnShowing(d, after); }) ||
+                   (model.baselineOpened && rewrittenByReading(d, after, carbonate)) ||
                    (calculated && (writtenByCalculation(d.path) ||
                                    drev.gui([&] { return passTakesTheFeedsWaterType(d, after); })));
         });

@@ -541,6 +541,14 @@ TEST(Walk, ShowingAStageKeepsItsBackPressureUnrounded) {
                           "units\tcboPick_5\tFlow: m3/d, Pressure: bar\t\t"});
 }
 
+// A project file received from another office, made by the generator from the walk's own
+// file, whose pass holds no water type: the open reads it as water type 1 and the closing
+// save writes that type's name, which the walk took for a change made by looking.
+TEST(Walk, APassWithoutAWaterTypeIsReadAsWaterTypeOne) {
+    replayHolds(94000080, {"saveas\tmnuFile/mnuFileSaveAs\t\t\twalk-8.drev",
+                           "received\treceived/generated/walk-8.drev\tgenerated 365230953 of walk-8.drev\tYes\twalk-9.drev"});
+}
+
 // Walks for as long as DREV_WALK_SECONDS says, one after the other, each of 40 actions,
 // from DREV_WALK_SEED (else a seed of the clock) on; stops at the first that fails.
 class LongWalk : public ::testing::Test {
