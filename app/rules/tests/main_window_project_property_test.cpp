@@ -27,11 +27,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <utility>
 #include <string>
 #include <vector>
 
+#include "drev/base/constants.h"
+#include "drev/base/plant_limits.h"
+#include "drev/base/text.h"
 #include "drev/test/carbonate_split.h"
 #include "drev/test/derived_on_showing.h"
 #include "drev/test/file_number.h"
@@ -279,6 +283,101 @@ TEST_F(ProjectPropertyTest, FeedWatersWithoutAnAnalysisGainNothingButTheirSolute
         EXPECT_EQ(drev::test::DerivedOnShowing({path, "(none)", value}, marked), derived) << value;
         EXPECT_FALSE(drev::test::DerivedOnShowing({path, "2\n1", value}, marked)) << value;
     }
+}
+
+// Waters at the edge of what a litre holds: one to three feed waters, entered ion by ion or
+// as a total, whose solutes add up to just below 1,000,000 mg/l, at the limit or a trace
+// beyond it, with calcium, carbonate or bicarbonate absent (no row, an empty value or 0,
+// which showing raises to the chemistry's traces), with the sample's carbonate split again
+// at a pH of each feed's own where several are blended. Each file is refused naming the
+// feed water's solutes or the blend's TDS, or kept: looked through and saved, the saved file
+// opens again and a second save writes the same. Before, an empty concentration left the
+// feed water's sum unjudged, and the open kept a water whose save it refused.
+TEST_F(ProjectPropertyTest, WatersAtTheLimitOfTheDissolvedSolidsAreRefusedOrSavedToOpenAgain) {
+    const xml::Document sample =
+        round_trip::documentOf(fs::path(DREV_SOURCE_DIR) / "data/samples/brackish_one_pass.drev");
+    drev::test::Choices choices(931000);
+    const auto draw = [&](double low, double high) {
+        return low + (high - low) * static_cast<double>(choices.next()) / 4294967295.0;
+    };
+    constexpr double kLimit = plant_limits::MostDissolvedMgL;
+    // How far below the limit a feed water's solutes add up to [mg/l]: beyond it, at it, the
+    // traces showing adds (all three, one, less than one) and well inside.
+    const double below[] = {-trace::All, 0.0, trace::Calcium / 2, trace::Carbonate, trace::All, 2 * trace::All, 1e-3, 25.0};
+    // The solutes a feed water's bulk is drawn on (Na, Cl, SO4, F, HCO3).
+    const char* bulkSolutes[] = {"3", "10", "11", "12", "16"};
+    const char* floored[] = {"1", "16", "17"};   // Ca, HCO3, CO3
+    int kept = 0, refused = 0, keptNearLimit = 0;
+    for (int k = 0; k < 16; ++k) {
+        xml::Document document = sample.clone();
+        const bool ionByIon = k % 2 == 0;
+        document.selectSingleNode("//tblDREVCases/EnterIons").setText(ionByIon ? "-1" : "0");
+        std::vector<xml::Node> feeds{document.selectSingleNode("//tblDREVCaseFeed")};
+        const int count = 1 + static_cast<int>(choices.below(3));
+        while (static_cast<int>(feeds.size()) < count) feeds.push_back(drev::test::CopyRowAfter(feeds.back()));
+        const char* shares[3][3] = {{"1"}, {"0.5", "0.5"}, {"0.25", "0.25", "0.5"}};
+        std::string description = std::string(ionByIon ? "ion by ion" : "as a total") + ":";
+        bool nearLimit = true;
+        for (std::size_t f = 0; f < feeds.size(); ++f) {
+            feeds[f].firstChildElement("Water_ID").setText(std::to_string(f + 1));
+            feeds[f].firstChildElement("Fraction").setText(shares[count - 1][f]);
+            feeds[f].firstChildElement("PH").setText(drev::test::ShortestNumberText(draw(4, 10.5)));
+            const double margin = below[choices.below(std::size(below))];
+            const std::string bulk = bulkSolutes[choices.below(std::size(bulkSolutes))];
+            nearLimit = nearLimit && margin < 1.0;
+            description += " feed " + std::to_string(f + 1) + ": " + std::to_string(margin) + " below, bulk " + bulk;
+            // Calcium, bicarbonate and carbonate each kept, or absent in one of three ways.
+            std::map<std::string, int> absent;
+            for (const char* solute : floored) {
+                absent[solute] = static_cast<int>(choices.below(4));   // 0: kept; 1: no row; 2: empty; 3: 0
+                if (absent[solute] != 0) description += " " + std::string(solute) + "#" + std::to_string(absent[solute]);
+            }
+            double others = 0;
+            xml::Node bulkRow;
+            for (xml::Node row : round_trip::rowsOf(feeds[f], "tblDREVCaseFeedConc")) {
+                const std::string solute = trim(row.firstChildElement("Solute_ID").text());
+                const auto way = absent.find(solute);
+                if (way != absent.end() && way->second != 0) {
+                    if (way->second == 1) row.remove();
+                    else row.firstChildElement("Concentration").setText(way->second == 2 ? "" : "0");
+                    if (solute == bulk) bulkRow = xml::Node();
+                    continue;
+                }
+                if (solute == bulk) {
+                    bulkRow = row;
+                    continue;
+                }
+                if (solute != "20") others += round_trip::numberAt(row, "Concentration");   // CO2 aside
+            }
+            if (!bulkRow) continue;   // the bulk solute absent: the sample's water at its salinity
+            bulkRow.firstChildElement("Concentration").setText(drev::test::ShortestNumberText(kLimit - margin - others));
+        }
+        // Entered as a total, the case's TDS as the blend would have it.
+        if (!ionByIon)
+            document.selectSingleNode("//tblDREVCases/TDS").setText(drev::test::ShortestNumberText(kLimit - 1));
+        const fs::path file = projectFile(document, "edge.drev");
+        const property::Verdict verdict = hold(file, false);
+        EXPECT_TRUE(verdict.problems.empty()) << description << property::describe(verdict);
+        if (std::getenv("DREV_PROPERTY_TRACE"))
+            std::fprintf(stderr, "edge: %s: %s\n", description.c_str(), verdict.refused ? "refused" : "kept");
+        if (!verdict.refused) {
+            ++kept;
+            keptNearLimit += nearLimit ? 1 : 0;
+            continue;
+        }
+        ++refused;
+        // Refused in the engineer's words: a solute of a feed water, its solutes together or
+        // the blend's TDS, with the range of a concentration or of the dissolved solids.
+        const bool named = verdict.refusal.find("(Feed tab)") != std::string::npos ||
+                           verdict.refusal.find("Feed tab)") != std::string::npos;
+        EXPECT_TRUE(named) << description << ": " << verdict.refusal;
+        EXPECT_TRUE(verdict.refusal.find("at least 0 mg/l and below 1000000 mg/l.") != std::string::npos ||
+                    verdict.refusal.find("at least 0 mg/l and at most 1000000 mg/l.") != std::string::npos)
+            << description << ": " << verdict.refusal;
+    }
+    EXPECT_GT(kept, 0);
+    EXPECT_GT(keptNearLimit, 0) << "waters within a milligram of the limit kept";
+    EXPECT_GT(refused, 0);
 }
 
 }  // namespace

@@ -224,6 +224,8 @@ std::string KindInWords(FieldKind kind) {
     return "a text";
 }
 
+std::string ConcentrationLabel(const std::string& solute) { return "the concentration of " + solute + " (" + kFeed + ")"; }
+
 namespace {
 
 // The label of a field of a row; a concentration by its solute where the configuration
@@ -232,7 +234,7 @@ std::string labelIn(const xml::Node& row, const std::string& field) {
     const std::string table = row.name();
     if (table == "tblDREVCaseFeedConc" && field == "Concentration") {
         const std::string solute = soluteName(row);
-        if (!solute.empty()) return "the concentration of " + solute + " (" + kFeed + ")";
+        if (!solute.empty()) return ConcentrationLabel(solute);
     }
     return FieldLabel(table, field);
 }

@@ -31,6 +31,9 @@ inline constexpr double kLargestStoredNumber = 1e300;
 // for a field no window shows, what it holds with its element's name ("the display hint
 // (Display_hint)"). An element the project file does not have: "the element Foo".
 std::string FieldLabel(std::string_view table, std::string_view field);
+// The label of a feed water's concentration of a solute (its short name): "the
+// concentration of Ca (Feed tab)".
+std::string ConcentrationLabel(const std::string& solute);
 
 // Where an element of the project document stands, for a message: "Case 2, pass 1,
 // stage 3", "Case 1, feed water 2", "The project" for the project's own fields; a case,
@@ -73,6 +76,15 @@ std::string ValueNotOfItsKind(const xml::Node& fieldElement, const ProjectFieldT
 // one line each, the first ten named and the others counted (project_values.cpp), in time
 // that grows with the rows; empty when the project can be held as it is.
 std::string UnshownValues(const xml::Document& document, const ProjectFieldTypes& types);
+
+// The waters of a project read from a file as the program holds them once shown (each
+// feed's carbonate split at its pH where several are blended, the traces of calcium,
+// carbonate and bicarbonate a water holds none of) whose dissolved solids a litre of water
+// could not hold (plant_limits::DissolvedSolidsMgL): each feed water, and the blend of a
+// case entered ion by ion, whose sum its saved TDS is. What the open keeps, the save writes
+// and the open takes again. One line each, as UnshownValues names them; empty when every
+// water can be held.
+std::string UnheldWaters(const std::shared_ptr<model::cDREVProject>& project);
 
 // A project read from a file that a save could not write back, so that the open keeps no
 // project it could not save: the document a save writes of it (with the feed water that

@@ -145,6 +145,7 @@ std::shared_ptr<model::cDREVProject> cDREVMain::GetProject() const {
         // A project that a save could not write back is not opened: what the open keeps,
         // the save writes and the open reads again.
         detail::ForgetFieldRead();
+        if (const std::string unheld = detail::UnheldWaters(project); !unheld.empty()) return refuseValues(unheld);
         if (const std::string unsavable = detail::UnsavableSize(*this, project); !unsavable.empty())
             return refuseValues(unsavable);
     } catch (const Error& e) {

@@ -271,6 +271,15 @@ struct Findings {
         }
         named.push_back(describe());
     }
+    // One line each, the values beyond those named counted.
+    std::string text() const {
+        std::string lines;
+        for (const std::string& line : named) lines += (lines.empty() ? "" : "\r\n") + line;
+        if (more > 0)
+            lines += "\r\n… and " + std::to_string(more) + (more == 1 ? " more value" : " more values") +
+                     " that DREV cannot hold.";
+        return lines;
+    }
 };
 
 // The value of a field element whose kind is `kind`.
@@ -426,11 +435,16 @@ void caseRules(const xml::Node& item, const ProjectFieldTypes& types, Findings& 
 // Whether a water whose dissolved solids are `total` [mg/l] leaves some water to hold
 // them, also with the traces that showing it gives each of calcium, carbonate and
 // bicarbonate it lacks (`lacks`: whether it holds none of the solute of that name).
+struct Trace {
+    const char* solute;   // short name
+    double mgL;
+};
+constexpr Trace kTraces[] = {{"Ca", trace::Calcium}, {"CO3", trace::Carbonate}, {"HCO3", trace::Bicarbonate}};
+
 template <class Lacks>
 bool leavesWater(double total, Lacks&& lacks) {
-    if (lacks("Ca")) total += trace::Calcium;
-    if (lacks("CO3")) total += trace::Carbonate;
-    if (lacks("HCO3")) total += trace::Bicarbonate;
+    for (const Trace& each : kTraces)
+        if (lacks(each.solute)) total += each.mgL;
     return plant_limits::DissolvedSolidsMgL.holds(total);
 }
 
@@ -443,8 +457,10 @@ void dissolvedSolids(const xml::Node& feed, const std::vector<xml::Node>& concen
     std::set<std::int32_t> held;       // the solutes of which it holds some
     for (const xml::Node& concentration : concentrations) {
         const auto value = numberIn(concentration, "tblDREVCaseFeedConc", "Concentration", types);
-        // One outside its own range is named by its field's rule.
-        if (!value || !plant_limits::ConcentrationMgL.holds(*value)) return;
+        // One without a value is read as none of the solute; one outside its own range is
+        // named by its field's rule.
+        if (!value) continue;
+        if (!plant_limits::ConcentrationMgL.holds(*value)) return;
         const auto solute = numberIn(concentration, "tblDREVCaseFeedConc", "Solute_ID", types);
         if (solute && *value != 0) held.insert(static_cast<std::int32_t>(*solute));
         if (solute && solutes.carbonDioxide && *solute == *solutes.carbonDioxide) continue;
@@ -533,12 +549,84 @@ std::string UnshownValues(const xml::Document& document, const ProjectFieldTypes
     for (const xml::Node& project : document.root().childElements())
         if (project.isElementNamed("tblDREVProject"))
             collectUnshown(project, 1, types, solutes, plantRangesOf(project), found);
-    std::string text;
-    for (const std::string& line : found.named) text += (text.empty() ? "" : "\r\n") + line;
-    if (found.more > 0)
-        text += "\r\n… and " + std::to_string(found.more) + (found.more == 1 ? " more value" : " more values") +
-                " that DREV cannot hold.";
-    return text;
+    return found.text();
+}
+
+std::string UnheldWaters(const std::shared_ptr<model::cDREVProject>& project) {
+    Findings found;
+    // Each solute in its range, and the dissolved solids (carbon dioxide aside) below what a
+    // litre holds, with the traces of calcium, carbonate and bicarbonate a water holding none
+    // of them is given where it is shown.
+    const auto judge = [&](model::cWater& water, const std::string& place, const std::string& what) {
+        for (const auto& solute : *water.Impurities()) {
+            const double value = solute->Concentration()->Value();
+            if (plant_limits::ConcentrationMgL.holds(value)) continue;
+            found.add([&] {
+                return place + ": " + ConcentrationLabel(trim(solute->Component()->Short_Name())) +
+                       ", as DREV holds it once the file is read (split from the bicarbonate at the pH), is " +
+                       ShowComputedNumber(value) +
+                       rangeRule("the concentration of a solute is", plant_limits::ConcentrationMgL, " mg/l");
+            });
+            return;
+        }
+        const auto lacks = [&](const char* name) {
+            const std::int16_t position = water.fdSoluteIndex(name);
+            return position >= 1 && water.Impurities()->Item(position)->Concentration()->Value() == 0.0;
+        };
+        const double total = water.SumTDS();
+        if (leavesWater(total, lacks)) return;
+        found.add([&] {
+            return place + ": " + what + ", as DREV holds them once the file is read, add up to " +
+                   ShowComputedNumber(total) + " mg/l (carbon dioxide aside, the carbonate as split at the pH)" +
+                   rangeRule(kDissolvedSolids, plant_limits::DissolvedSolidsMgL, " mg/l");
+        });
+    };
+    // The feed waters of several found holdable, by what their split depends on: the feed
+    // waters a file repeats (thousands without an analysis) are split once.
+    std::set<std::vector<double>> holdable;
+    for (std::int32_t k = 1; k <= project->Proj_Cases()->Count(); ++k) {
+        const auto item = project->Proj_Cases()->Item(k);
+        const std::string caseName = "Case " + std::to_string(item->ItemNum());
+        const bool blended = item->WaterFeeds()->Count() > 1;
+        for (auto feed : *item->WaterFeeds()) {
+            const std::string place = caseName + ", feed water " + std::to_string(feed->FeedNum());
+            const std::string what = "the concentrations of the feed water's solutes (Feed tab)";
+            if (!blended) {
+                judge(*feed, place, what);
+                continue;
+            }
+            std::vector<double> water{feed->pH(), feed->Temperature()->Value(),
+                                      static_cast<double>(feed->Temperature()->Unit_Index())};
+            for (const auto& solute : *feed->Impurities()) {
+                water.push_back(solute->Component()->ID());
+                water.push_back(solute->Concentration()->Value());
+            }
+            if (holdable.count(water)) continue;
+            // Several feed waters: showing the case splits each one's carbonate again at its
+            // pH, after raising the solutes it holds none of to their traces; a copy is split
+            // so, the read water is left as it is. A split that fails is told where the case
+            // is shown.
+            auto shown = std::make_shared<model::cWater>();
+            item->CpWaterData(feed, shown, false);
+            for (const Trace& each : kTraces) {
+                const std::int16_t position = shown->fdSoluteIndex(each.solute);
+                if (position < 1) continue;
+                auto concentration = shown->Impurities()->Item(position)->Concentration();
+                if (concentration->Value() == 0.0) concentration->Value(each.mgL);
+            }
+            try {
+                shown->BalanceCarbonates();
+            } catch (const Error&) {
+            }
+            const std::size_t before = found.named.size() + found.more;
+            judge(*shown, place, what);
+            if (found.named.size() + found.more == before) holdable.insert(std::move(water));
+        }
+        // Entered ion by ion, the case's TDS is the sum of the blend's solutes.
+        if (item->EnterIons() && item->WaterFeeds()->Count() > 0)
+            judge(*item->WaterFed(), caseName, "the solutes of the blend of its feed waters (its \"TDS\", Feed tab)");
+    }
+    return found.text();
 }
 
 std::string UnsavableSize(const cDREVMain& main, const std::shared_ptr<model::cDREVProject>& project) {

@@ -69,14 +69,15 @@ public:
     FirstRead<cQty> OsmoticPressure;
     void Rebalance();                           // chemistry member (water_members.cpp)
     void BalanceCarbonates();                   // chemistry member (water_members.cpp)
+    // Sum of the solute concentrations except the first "H2CO3" (mg/L), behind TDS: the
+    // dissolved solids the water holds, whatever TDS it was given.
+    double SumTDS();
 
 private:
     // The case calculations keep the computed values' fields in step when they copy or
     // reset a water; the chemistry code may keep its helpers in this struct.
     friend struct WaterChemistry;
 
-    // Sum of the solute concentrations except the first "H2CO3" (mg/L), behind TDS.
-    double SumTDS();
 
     double ionStrength_ = 0.0;
     double totalCations_ = 0.0;    // sum of cation equivalents, written by TotalCations
