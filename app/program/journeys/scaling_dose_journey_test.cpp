@@ -12,6 +12,7 @@
 
 #include "drev/base/number_text.h"
 #include "drev/base/xml.h"
+#include "drev/rules/form/case_controls.h"
 #include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/form/feed_controls.h"
 #include "drev/rules/form/scaling_controls.h"
@@ -64,10 +65,10 @@ void doseThenShowAgain(Driver& drev, const Widget& form, const std::string& targ
     drev.showTab(form, "Feed");
     drev.showTab(form, "Scaling");
     EXPECT_EQ(adjustedFeedShown(drev, form), afterGo) << "the adjusted feed shown again";
-    // GO shows the target itself; shown again, the concentrate's index at the pH found,
-    // within the search's tolerance of it.
+    // Shown again, the concentrate's index of the dose found, within the search's tolerance
+    // of the target.
     const std::string index = drev.text(drev.child(form, rules::form::scaling_tab::TargetIndex));
-    EXPECT_NEAR(std::stod(index), std::stod(target), 0.01) << index;
+    EXPECT_NEAR(std::stod(index), std::stod(target), 0.01 + 0.0005) << index;
     saveAs(drev, form, shownAgain);
 }
 
@@ -170,6 +171,51 @@ TEST(Journey, ShowingTheScalingTabAgainKeepsTheDoseToATargetIndex) {
     EXPECT_EQ(changedBesideTheDate(brackishDosed, brackishShown), std::vector<std::string>{});
     EXPECT_EQ(changedBesideTheDate(seawaterDosed, seawaterShown), std::vector<std::string>{});
     EXPECT_EQ(changedBesideTheDate(brackishShown, brackishReopened), std::vector<std::string>{});
+}
+
+// Another unit set, the scaling recovery and temperature typed, GO to a target concentrate
+// index: the index field shows the index of the dose found, the same figure when the tab is
+// shown again and after GO again, and GO again saves the same dose at the same pH. The
+// search stopped at a first trial pH judged on a feed still carrying the starting pH's dose:
+// GO showed the target 0.850, the tab shown again 0.851 and GO again 0.846.
+TEST(Journey, AGoToATargetIndexShowsTheIndexOfItsDoseShownAgainAndAfterGoAgain) {
+    Home home;
+    earlierStart(home);
+    const fs::path sample = copySample("brackish_one_pass.drev", home.projects());
+    const fs::path first = home.projects() / "first GO.drev";
+    const fs::path again = home.projects() / "GO again.drev";
+    namespace tab = rules::form::scaling_tab;
+
+    home.start({sample.string()}, [&](Driver& drev) {
+        const Widget form = entryForm(drev);
+        drev.showTab(form, "Project Info");
+        drev.choose(drev.child(form, rules::form::project_info_tab::UnitSet), "Flow: m3/h, Pressure: bar");
+        drev.settle();
+        drev.showTab(form, "Scaling");
+        drev.enter(drev.child(form, tab::ScalingRecovery), "99");
+        drev.enter(drev.child(form, tab::ScalingTemperature), "15");
+        drev.settle();
+        drev.click(drev.child(form, tab::AdjustedPHOption));
+        drev.type(drev.child(form, tab::AdjustedPH), "7.52");
+        drev.type(drev.child(form, tab::TargetIndex), "0.85");
+        drev.click(drev.child(form, tab::DoseToIndexButton));
+        drev.settle();
+        const std::string atGo = scalingFigures(drev, form);
+        const std::string index = drev.text(drev.child(form, tab::TargetIndex));
+        EXPECT_NEAR(std::stod(index), 0.85, 0.01 + 0.0005) << "the index of the dose found";
+        saveAs(drev, form, first);
+        drev.showTab(form, "Feed");
+        drev.showTab(form, "Scaling");
+        EXPECT_EQ(scalingFigures(drev, form), atGo) << "at GO | shown again";
+        drev.click(drev.child(form, tab::DoseToIndexButton));
+        drev.settle();
+        EXPECT_EQ(scalingFigures(drev, form), atGo) << "at GO | GO again";
+        saveAs(drev, form, again);
+        drev.menu(form, {"mnuFile", "mnuExit"});
+        exitProgram(drev, "No");
+    });
+    ASSERT_GT(std::stod(caseValue(first, "Dosing_Chem_Added")), 0) << "GO dosed acid";
+    EXPECT_EQ(changedBesideTheDate(first, again), std::vector<std::string>{}) << "GO again: the same dose at the same pH";
 }
 
 // A scaling recovery typed with two decimals is the recovery calculated with, also after the

@@ -639,9 +639,9 @@ protected:
         seen.refused = refused;
         if (refused) return seen;   // the grid is left as it was
         for (const std::string& breach : laws::scalingBreaches(seen.atGo)) ADD_FAILURE() << what << ": " << breach;
-        // The tab shown again: the same figures (a dose to an index: those of the pH found).
-        const bool fromAnotherStart = g.button == st::DoseToIndexButton;
-        for (const std::string& differing : laws::differingScalingFigures(seen.atGo, seen.shownAgain, fromAnotherStart))
+        // The tab shown again: the same figures (a dose to an index: those of the dose to the
+        // pH found, its index among them).
+        for (const std::string& differing : laws::differingScalingFigures(seen.atGo, seen.shownAgain))
             ADD_FAILURE() << what << ": at GO | shown again: " << differing;
         return seen;
     }
@@ -754,7 +754,8 @@ TEST_F(ScalingLaws, EveryGoAfterAnyChangeObeysItsLawsAndDependsOnTheCaseAlone) {
             const Seen again = go(g, after + ", again");
             const bool fromAnotherStart = g.button == st::DoseToIndexButton;
             if (first.refused) continue;   // the case keeps what the failed calculation wrote
-            for (const std::string& differing : laws::differingScalingFigures(first.atGo, again.atGo, fromAnotherStart))
+            // GO to an index again starts at the pH the first found, and meets its index.
+            for (const std::string& differing : laws::differingScalingFigures(first.atGo, again.atGo))
                 ADD_FAILURE() << after << ": first GO | second GO: " << differing;
             // The same design opened fresh from its saved file, GO pressed there.
             const std::string file = (projects() / "fresh.drev").string();
@@ -774,6 +775,63 @@ TEST_F(ScalingLaws, EveryGoAfterAnyChangeObeysItsLawsAndDependsOnTheCaseAlone) {
     }
 }
 
+// GO to a target index over the samples, unit sets, scaling recoveries, temperatures,
+// starting pHs and targets drawn: the index field shows the concentrate index of the dose
+// found, within the search's tolerance of the target, and the same figure when the tab is
+// shown again and after GO again, which repeats the dose exactly. (A search that judged its
+// first trial pH on a feed still carrying the starting pH's dose stopped there and showed
+// the target, 0.014 from the index of the dose it kept: nanofiltration at 99 % and 1 °C, an
+// S&DSI of 0.58 shown, 0.566 shown again.)
+TEST_F(ScalingLaws, AGoToATargetIndexShowsTheIndexOfItsDoseAtGoShownAgainAndAgain) {
+    const char* samples[] = {"brackish_one_pass.drev", "two_pass_blending.drev", "seawater.drev", "nanofiltration.drev"};
+    const std::vector<double> recoveries = {25, 50, 75, 90, 95, 99};   // %
+    const std::vector<double> temperatures = {1, 5, 15, 25, 35, 44.9};  // °C
+    constexpr double kSearchTolerance = 0.01, kFieldRounding = 0.0005;
+    Draws draws(drawnSeed(92200));
+    int searched = 0;
+    for (const char* sample : samples) {
+        if (!drawnSample(sample)) continue;
+        for (int k = 0; k < drawnSteps(4); ++k) {
+            auto project = openProject(sampleFile(sample).string());
+            ASSERT_TRUE(project);
+            std::string what = sample;
+            std::string change;
+            if (draws.next() < 0.5 && units(project, draws.next(), change)) what += ", " + change;
+            showScaling(project);
+            const std::string r = shown(draws.pick(recoveries));
+            const double celsius = draws.pick(temperatures);
+            const std::string t = shown(project->Temperature_Unit() == storage::tuFahrenheit ? celsius * 9 / 5 + 32 : celsius);
+            prompts.acceptAll(true);
+            type(st::ScalingRecovery, r);
+            type(st::ScalingTemperature, t);
+            prompts.acceptAll(false);
+            choose(st::AdjustedPHOption);
+            // The search starts up to 2 below the feed's pH; the target index from -1 to 1.
+            const std::string start = shown(std::round((item().WaterFed()->pH() - 2 * draws.next()) * 100) / 100);
+            const double target = std::round((-1 + 2 * draws.next()) * 100) / 100;
+            state().setText(st::AdjustedPH, start);
+            state().setText(st::TargetIndex, shown(target));
+            what += ", recovery " + r + " %, temperature " + t + ", from pH " + start + " GO to the index " + shown(target);
+            SCOPED_TRACE(what);
+            const Go g{st::DoseToIndexButton, "GO to the index"};
+            const Seen first = go(g, what);   // at GO and shown again alike
+            if (first.refused) continue;
+            ++searched;
+            const double pH = item().Fed_Adjusted()->pH(), dose = item().AcidAdded()->Value();
+            const auto index = laws::fieldNumber(first.atGo.fields.at("txtScale_4"), first.atGo.decimalSeparator);
+            ASSERT_TRUE(index);
+            EXPECT_NEAR(**index, target, kSearchTolerance + kFieldRounding) << "the index of the dose found";
+            const Seen again = go(g, what + ", again");
+            ASSERT_FALSE(again.refused);
+            EXPECT_EQ(item().Fed_Adjusted()->pH(), pH) << "GO again doses to the pH found";
+            EXPECT_EQ(item().AcidAdded()->Value(), dose);
+            for (const std::string& differing : laws::differingScalingFigures(first.atGo, again.atGo))
+                ADD_FAILURE() << "first GO | second GO: " << differing;
+            if (HasFailure()) return;
+        }
+    }
+    if (!std::getenv("DREV_BALANCES_SAMPLE")) EXPECT_GE(searched, 8) << "too few searches ran to judge";
+}
 
 // The two-pass sample with pass 2's concentrate recycled and permeate blended, and pass
 // 1's recovery typed as the "Scaling" tab's recovery near 100 %, then GO and "Perform

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "drev/test/error_texts.h"
+#include "drev/rules/scaling/scaling_support.h"
 #include "scaling_tab_test_support.h"
 
 namespace drev::rules::form::testing {
@@ -198,10 +199,10 @@ TEST_F(ScalingCalculationTest, DosingToATargetLsiReachesItAndShowsTheAdjustedPH)
     state().setText(scaling_tab::TargetIndex, "0.5");
     tab().cmdCalScale_Click(scaling_tab::DoseToIndexButton.index);
     ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
-    // The sulfuric acid lowers the feed's pH until the concentrate's LSI is the target,
-    // which the case then holds itself.
-    EXPECT_DOUBLE_EQ(item->Fed_Rejected()->Lsi(), 0.5);
-    EXPECT_EQ(field(scaling_tab::TargetIndex), "0.500");
+    // The sulfuric acid lowers the feed's pH until the concentrate's LSI is the target
+    // within the search's tolerance; the field shows the LSI that dose gives.
+    EXPECT_NEAR(item->Fed_Rejected()->Lsi(), 0.5, 0.01);
+    EXPECT_EQ(field(scaling_tab::TargetIndex), scaling_support::shownIn(scaling_tab::TargetIndex, item->Fed_Rejected()->Lsi()));
     EXPECT_LT(item->Fed_Adjusted()->pH(), 7.6);
     EXPECT_GT(item->AcidAdded()->Value(), 0);
     EXPECT_EQ(field(scaling_tab::AdjustedPH), cell(1, 3));
@@ -304,8 +305,8 @@ TEST_F(ScalingCalculationTest, SeawaterIsDosedToATargetStiffDavisIndex) {
     tab().cmdCalScale_Click(scaling_tab::DoseToIndexButton.index);
     ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
     EXPECT_EQ(state().text(scaling_tab::ConcentrateIndexLabel), "Concentrate S&&DSI:");
-    EXPECT_DOUBLE_EQ(item->Fed_Rejected()->StiffDavis(), 0.0);
-    EXPECT_EQ(field(scaling_tab::TargetIndex), "0.000");
+    EXPECT_NEAR(item->Fed_Rejected()->StiffDavis(), 0.0, 0.01);
+    EXPECT_EQ(field(scaling_tab::TargetIndex), scaling_support::shownIn(scaling_tab::TargetIndex, item->Fed_Rejected()->StiffDavis()));
     EXPECT_LT(item->Fed_Adjusted()->pH(), 8.1);
 }
 

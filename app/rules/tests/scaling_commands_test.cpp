@@ -141,9 +141,9 @@ TEST_F(CalcScalingForTest, ADosingSearchInFahrenheit) {
     double tol = 0.01;
     CalcScalingFor(item, smDoseToLSI, 77.0F, 7.6, 0.5, 0, 0, kFahrenheit, number, text, 20, tol, "Na", "Cl");
     ASSERT_EQ(number, 0) << text;
-    EXPECT_EQ(item->Fed_Rejected()->Lsi(), 0.5);
     std::int32_t n = 0;
-    EXPECT_NEAR(scaling_steps::CalcLSIonWaterConc(*item->Fed_Adjusted(), 4, 25.0F, n, text), 0.5, 0.01);
+    EXPECT_NEAR(item->Fed_Rejected()->Lsi(), 0.5, 0.01);
+    EXPECT_NEAR(item->Fed_Rejected()->Lsi(), scaling_steps::CalcLSIonWaterConc(*item->Fed_Adjusted(), 4, 25.0F, n, text), 1e-6);
     expectTemperatures(*item, 77, 77, 77);
 }
 

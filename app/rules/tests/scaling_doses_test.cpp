@@ -268,10 +268,10 @@ TEST_P(FeedScalingLsiTarget, ReachesTheTargetLsiOfTheConcentrate) {
     const Outcome o = run(item, smDoseToLSI, item->WaterFed()->pH(), target, 0.01);
     ASSERT_TRUE(o.result) << o.number << " " << o.text;
     ASSERT_EQ(o.number, 0) << o.text;
-    // The run writes the target itself into the concentrate; the adjusted feed, evaluated
-    // again at its final pH, gives a concentrate within the tolerance of it.
-    EXPECT_EQ(item->Fed_Rejected()->Lsi(), target);
-    EXPECT_NEAR(lsiAt(*item->Fed_Adjusted(), 4), target, 0.01);
+    // The concentrate holds the LSI of the dose found, the adjusted feed's at its final pH,
+    // within the tolerance of the target.
+    EXPECT_NEAR(item->Fed_Rejected()->Lsi(), target, 0.01);
+    EXPECT_NEAR(item->Fed_Rejected()->Lsi(), lsiAt(*item->Fed_Adjusted(), 4), 1e-9);
     EXPECT_NEAR(item->Fed_Rejected()->pH(), item->Fed_Adjusted()->pH() + std::log10(4.0), 1e-12);
     const bool acid = std::string(GetParam().chemical) != "NaOH";
     if (acid) {
@@ -295,7 +295,8 @@ TEST_F(FeedScalingTest, ATargetLsiAlreadyMetNeedsNoSearch) {
     const Outcome o = run(item, smDoseToLSI, item->WaterFed()->pH(), lsi + 0.005, 0.01);
     ASSERT_TRUE(o.result);
     EXPECT_EQ(item->Fed_Adjusted()->pH(), item->WaterFed()->pH());
-    EXPECT_EQ(item->Fed_Rejected()->Lsi(), lsi + 0.005);
+    // The undosed feed's own concentrate LSI, not the target.
+    EXPECT_EQ(item->Fed_Rejected()->Lsi(), lsi);
 }
 
 // The adjusted feed that a failed search leaves: the first evaluation at the start pH,
@@ -427,8 +428,9 @@ TEST_P(FeedScalingStiffDavisTarget, ReachesTheTargetStiffDavisIndexOfTheConcentr
     const Outcome o = run(item, smDoseToSDSI, GetParam().startPH, target, 0.01);
     ASSERT_TRUE(o.result) << o.number << " " << o.text;
     EXPECT_EQ(o.number, 0);
-    EXPECT_EQ(item->Fed_Rejected()->StiffDavis(), target);
-    EXPECT_NEAR(stiffDavisOfConcentrate(*item), target, 0.01);
+    // The concentrate holds the S&DSI of the dose found, within the tolerance of the target.
+    EXPECT_NEAR(item->Fed_Rejected()->StiffDavis(), target, 0.01);
+    EXPECT_NEAR(item->Fed_Rejected()->StiffDavis(), stiffDavisOfConcentrate(*item), 1e-9);
 }
 
 // From far below the target the search has to raise the pH all the way.

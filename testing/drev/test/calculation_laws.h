@@ -894,7 +894,9 @@ inline const ScalingShown::Row* scalingRow(const ScalingShown& shown, const std:
 // The figures the grid and the fields show, in words where two differ. Two GOs to a target
 // index (`fromAnotherStart`) search from different pHs: the index each reached within the
 // search's tolerance (0.01) and both roundings, the feed as it is; the adjusted feed and the
-// concentrate are those of the pH each found.
+// concentrate are those of the pH each found. The tab shown again after such a GO, and GO
+// again from the pH it found, show its figures exactly: the index field shows the index of
+// the dose found, which the showing's dose to that pH gives again.
 inline constexpr double kIndexSearch = 0.01;
 inline Breaches differingScalingFigures(const ScalingShown& a, const ScalingShown& b, bool fromAnotherStart = false,
                                         std::size_t most = 20) {

@@ -73,7 +73,8 @@ TEST_F(CaseIntegrityTest, ShowingTheScalingTabDosesToTheStoredPH) {
         FileDialogAnswer saveAs(project);
         EXPECT_TRUE(save(form));
     }));
-    EXPECT_EQ(concentrateIndex, "0.500");
+    // The index of the dose found, within the search's tolerance of the target 0.5.
+    EXPECT_NEAR(std::stod(concentrateIndex), 0.5, 0.01 + 0.0005) << concentrateIndex;
     const xml::Document dosed = documentOf(project);
     const double pH = numberIn(dosed, kCase + "pH");
     const double dose = numberIn(dosed, kCase + "Dosing_Chem_Added");

@@ -176,7 +176,7 @@ void ScalingCalculationPanel::cmdCalScale_Click(int Index) {
     }
 
     const double temperatureField = tab_.fields().fieldValue(scaling_tab::ScalingTemperature);
-    const double pH = tab_.fields().fieldValue(scaling_tab::AdjustedPH);
+    const double pH = tab_.fields().pHEntered();
     item->ScalingRecovery(tab_.fields().recoveryEntered());
     if (inputRefused(temperatureField)) {
         tab_.results().ShowAntiscalantNote();

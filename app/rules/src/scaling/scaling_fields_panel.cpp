@@ -62,7 +62,7 @@ bool ScalingFieldsPanel::txtScale_LostFocus(int Index) {
         }
         bool differs = false;
         SkipOnError(
-            [&] { differs = fieldValue(scaling_tab::AdjustedPH) != form_.currentCase()->Fed_Adjusted()->pH(); });
+            [&] { differs = pHEntered() != form_.currentCase()->Fed_Adjusted()->pH(); });
         if (differs) SkipOnError([&] { ValidateScalingInput(); });
         break;
     }
@@ -248,6 +248,18 @@ bool ScalingFieldsPanel::ShowsCaseRecovery() const {
     const double held = form_.currentCase()->ScalingRecovery();
     return std::isfinite(held) &&
            form_.state.text(scaling_tab::ScalingRecovery) == shownIn(scaling_tab::ScalingRecovery, held * 100);
+}
+
+bool ScalingFieldsPanel::ShowsCasePH() const {
+    const double held = form_.currentCase()->Fed_Adjusted()->pH();
+    const std::string& text = form_.state.text(scaling_tab::AdjustedPH);
+    return std::isfinite(held) && (text == shownIn(scaling_tab::AdjustedPH, held) ||
+                                   text == storage::FormatByMagnitude(held) || text == storage::ShowPlainNumber(held));
+}
+
+double ScalingFieldsPanel::pHEntered() const {
+    if (ShowsCasePH()) return form_.currentCase()->Fed_Adjusted()->pH();
+    return fieldValue(scaling_tab::AdjustedPH);
 }
 
 double ScalingFieldsPanel::recoveryEntered() const {

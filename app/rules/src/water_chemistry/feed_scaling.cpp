@@ -111,15 +111,23 @@ struct DosingSearch {
     // One round at the trial pH: the LSI search doses and forms the concentrate; the
     // S&DSI search evaluates fully (saturations and S&DSI).
     double (*round)(model::cDREVProjItem& item, double CF, float T, std::int32_t& ErrNum, std::string& ErrText);
-    // The LSI search finishes a pH equal to the raw feed's as the undosed feed.
-    bool finishAtFeedPH;
     std::string (*notConvergedText)(std::int32_t rounds);
 };
 
-constexpr DosingSearch kLsiSearch{&model::cWater::Lsi, 0.6, true, DoseAndFormConcentrate, true,
+constexpr DosingSearch kLsiSearch{&model::cWater::Lsi, 0.6, true, DoseAndFormConcentrate,
                                   scaling_errors::LsiNotConvergedText};
-constexpr DosingSearch kStiffDavisSearch{&model::cWater::StiffDavis, 0.5, false, CalcDosedRejectLSI, false,
+constexpr DosingSearch kStiffDavisSearch{&model::cWater::StiffDavis, 0.5, false, CalcDosedRejectLSI,
                                          scaling_errors::StiffDavisNotConvergedText};
+
+// The dose to the adjusted feed's pH and the concentrate it leaves (mode 1): a pH equal to
+// the raw feed's is the undosed feed. A dosing search finishes with it at the pH it found,
+// so the figures it leaves are those a dose to that pH gives again.
+void doseAtAdjustedPH(model::cDREVProjItem& item, double CF, float T, std::int32_t& ErrNum, std::string& ErrText) {
+    if (item.Fed_Adjusted()->pH() == item.WaterFed()->pH())
+        CalcScalingAtFeedPH(item, T, CF, ErrNum, ErrText);
+    else
+        item.Fed_Rejected()->Lsi(CalcDosedRejectLSI(item, CF, T, ErrNum, ErrText));
+}
 
 double concentrateIndex(model::cDREVProjItem& item, const DosingSearch& search) {
     return ((*item.Fed_Rejected()).*search.index)();
@@ -127,11 +135,13 @@ double concentrateIndex(model::cDREVProjItem& item, const DosingSearch& search) 
 
 // Modes 2 and 4: the adjusted feed's pH is moved until the concentrate's index is within
 // tol of the target. Each round makes the adjusted feed again from the balanced raw feed
-// (from the second on), re-speciates it at the trial pH, doses it and forms the
-// concentrate. ErrNum set, or round maxRounds + 1 (error 104), ends the search with the
-// adjusted feed put back as the first evaluation left it (and so does an error raised by
-// the chemistry, which then goes on to the caller); otherwise the adjusted feed is
-// evaluated once more at the pH found and the concentrate reports the target itself.
+// (the first round too: the first evaluation's dose is not dosed over), re-speciates it at
+// the trial pH, doses it and forms the concentrate, so the index each round judges is the
+// one its pH's dose gives. ErrNum set, or round maxRounds + 1 (error 104), ends the search
+// with the adjusted feed put back as the first evaluation left it (and so does an error
+// raised by the chemistry, which then goes on to the caller); otherwise the adjusted feed
+// is evaluated once more at the pH found and the concentrate keeps the index that dose
+// gives (within tol of the target), the figure any later calculation at that pH gives.
 void doseToConcentrateIndex(model::cDREVProjItem& item, const DosingSearch& search, double CF, float T, double pH,
                             double target, double tol, std::int16_t maxRounds, std::int32_t& ErrNum,
                             std::string& ErrText) {
@@ -149,7 +159,7 @@ void doseToConcentrateIndex(model::cDREVProjItem& item, const DosingSearch& sear
         try {
             while (std::fabs(error) >= tol) {
                 ++rounds;
-                if (rounds > 1) resetAdjustedFeed(item, T);
+                resetAdjustedFeed(item, T);
                 adjusted->pH(nextTrialPH(adjusted->pH(), search.step, error));
                 search.round(item, CF, T, ErrNum, ErrText);
                 if (ErrNum != 0) break;
@@ -173,12 +183,7 @@ void doseToConcentrateIndex(model::cDREVProjItem& item, const DosingSearch& sear
         if (backup) restoreAdjustedFeed(item, backup, doseBefore);
     } else {
         resetAdjustedFeed(item, T);
-        // The concentrate's LSI that these leave is overwritten below in mode 2 and kept in mode 4.
-        if (search.finishAtFeedPH && adjusted->pH() == item.WaterFed()->pH())
-            CalcScalingAtFeedPH(item, T, CF, ErrNum, ErrText);
-        else
-            CalcDosedRejectLSI(item, CF, T, ErrNum, ErrText);
-        ((*item.Fed_Rejected()).*search.index)(target);
+        doseAtAdjustedPH(item, CF, T, ErrNum, ErrText);
     }
 }
 
@@ -229,10 +234,7 @@ bool calcScaling(model::cDREVProjItem& item, std::int32_t mode, float T, double 
             break;
         case smDoseToPH:
             adjusted->pH(pH);
-            if (adjusted->pH() == raw->pH())
-                CalcScalingAtFeedPH(item, T, CF, ErrNum, ErrText);
-            else
-                item.Fed_Rejected()->Lsi(CalcDosedRejectLSI(item, CF, T, ErrNum, ErrText));
+            doseAtAdjustedPH(item, CF, T, ErrNum, ErrText);
             break;
         case smSoftening:
             item.WaterSoftening(rmCa, rmMg);

@@ -58,6 +58,11 @@ public:
     // field shows it (a text rounded for showing never replaces the recovery the case
     // shares with pass 1), else the number typed.
     double recoveryEntered() const;
+    // The target pH as a calculation takes it: the case's adjusted feed pH while the field
+    // shows it (its text rounds it, and a calculation started next would take the rounded
+    // text as a new pH, another dose), otherwise the field's number.
+    bool ShowsCasePH() const;
+    double pHEntered() const;
     // A field written from the case's value (the text shows it rounded); while the tab is
     // shown the value is kept with the text.
     void showField(const ControlId& field, double value, const std::string& text);
