@@ -556,5 +556,134 @@ TEST_F(ProjectRoundTripTest, EveryWaterTypeOfAPassIsSavedAsItWasOpened) {
     }
 }
 
+// ---------------------------------------------------------------- the comparison the walks share
+
+// A saved document compared with the one opened (UnexplainedChanges, which the walks' check
+// that looking writes nothing uses too), over the brackish sample: every entered value
+// changed is caught, a feed's concentrations are matched by their solute wherever their
+// rows stand, and what the open rewrites is accepted.
+class SavedAgainstOpened : public ProjectRoundTripTest {
+protected:
+    static xml::Document sample() { return documentOf(fs::path(DREV_SOURCE_DIR) / "data/samples/brackish_one_pass.drev"); }
+    static xml::Node project(const xml::Document& document) { return document.selectSingleNode("/dataroot/tblDREVProject"); }
+    static std::vector<xml::Node> concentrations(const xml::Document& document) {
+        return document.selectNodes("/dataroot/tblDREVProject/tblDREVCases/tblDREVCaseFeed/tblDREVCaseFeedConc");
+    }
+    // The feed's concentration rows in the reverse order.
+    static void reverseConcentrations(const xml::Document& document) {
+        const std::vector<xml::Node> rows = concentrations(document);
+        for (auto row = rows.rbegin(); row != rows.rend(); ++row) row->parent().appendChild(*row);
+    }
+    std::vector<std::string> changes(const xml::Document& opened, xml::Document& saved) {
+        return UnexplainedChanges(types_, opened, saved);
+    }
+};
+
+TEST_F(SavedAgainstOpened, EveryConcentrationChangedIsCaughtUnderItsSoluteWhereverItsRowStands) {
+    const std::size_t rows = concentrations(sample()).size();
+    ASSERT_GT(rows, 10u);
+    for (std::size_t k = 0; k < rows; ++k) {
+        for (const bool reordered : {false, true}) {
+            const xml::Document opened = sample();
+            xml::Document saved = sample();
+            if (reordered) reverseConcentrations(opened);
+            EXPECT_EQ(changes(opened, saved), std::vector<std::string>()) << "unchanged, reordered " << reordered;
+            const xml::Node row = concentrations(saved)[k];
+            const std::string solute = trim(row.firstChildElement("Solute_ID").text());
+            const double value = numberAt(row, "Concentration");
+            row.firstChildElement("Concentration").setText(drev::test::ShortestNumberText(value * 1.5 + 2.0));
+            const std::vector<std::string> found = changes(opened, saved);
+            ASSERT_EQ(found.size(), 1u) << "solute " << solute << ", reordered " << reordered;
+            EXPECT_TRUE(found.front().starts_with("tblDREVProject/tblDREVCases[1]/tblDREVCaseFeed[1]/tblDREVCaseFeedConc[" +
+                                                  solute + "]/Concentration: "))
+                << found.front();
+        }
+    }
+}
+
+TEST_F(SavedAgainstOpened, AConcentrationTheSaveLeavesOutIsCaughtUnlessItWasZero) {
+    const xml::Document original = sample();
+    for (const xml::Node& left : concentrations(original)) {
+        const std::string solute = trim(left.firstChildElement("Solute_ID").text());
+        const xml::Document opened = sample();
+        xml::Document saved = sample();
+        for (xml::Node row : concentrations(saved))
+            if (trim(row.firstChildElement("Solute_ID").text()) == solute) row.remove();
+        const bool held = numberAt(left, "Concentration") != 0.0;
+        const std::vector<std::string> found = changes(opened, saved);
+        EXPECT_EQ(found.size(), held ? 1u : 0u) << "solute " << solute << ": " << ::testing::PrintToString(found);
+    }
+}
+
+// Entered values of every level of the project, each changed alone in the saved document.
+TEST_F(SavedAgainstOpened, AChangedEnteredValueIsCaught) {
+    const std::vector<std::pair<std::string, std::string>> entered = {
+        {"Project_Name", "Another well"},
+        {"tblDREVCases/Case_Notes", "other notes"},
+        {"tblDREVCases/Feed_Flow", "210"},
+        {"tblDREVCases/Conc_Unit_Index", "2"},
+        {"tblDREVCases/tblDREVCaseFeed/PH", "7.7"},
+        {"tblDREVCases/tblDREVSysPasses/tblDREVSysStages/Num_PV", "5"},
+        {"tblDREVCases/tblDREVSysPasses/tblDREVSysStages/PumpEfficiency", "0.7"},
+    };
+    for (const auto& [path, value] : entered) {
+        const xml::Document opened = sample();
+        xml::Document saved = sample();
+        xml::Node field = project(saved).selectSingleNode(path);
+        ASSERT_TRUE(field) << path;
+        field.setText(value);
+        EXPECT_EQ(changes(opened, saved).size(), 1u) << path;
+    }
+}
+
+// What the open rewrites: a field of the opened document as another program or a hand wrote
+// it, beside what the save writes of it; and a file without a case, saved with the case of a
+// new project.
+TEST_F(SavedAgainstOpened, WhatTheOpenRewritesIsAccepted) {
+    struct Rewrite {
+        std::string path, opened, saved;   // "": the element left out of the opened document
+    };
+    const std::vector<Rewrite> rewritten = {
+        {"tblDREVCases/Conc_Unit_Index", "0", "1"},
+        {"tblDREVCases/Conc_Unit_Index", "-3", "1"},
+        {"tblDREVCases/tblDREVSysPasses/tblDREVSysStages/Num_PV", "0", "1"},
+        {"tblDREVCases/tblDREVSysPasses/tblDREVSysStages/Num_Ele_In_PV", "0", "1"},
+        {"tblDREVCases/tblDREVSysPasses/tblDREVSysStages/PumpEfficiency", " ", "0.8"},
+        {"tblDREVCases/EnablePWTdP", "", "true"},
+        {"tblDREVCases/BlendPermeateFlow", "", "0"},
+    };
+    for (const Rewrite& rewrite : rewritten) {
+        const xml::Document opened = sample();
+        xml::Document saved = sample();
+        xml::Node field = project(opened).selectSingleNode(rewrite.path);
+        ASSERT_TRUE(field) << rewrite.path;
+        if (rewrite.opened.empty())
+            field.remove();
+        else
+            field.setText(rewrite.opened);
+        project(saved).selectSingleNode(rewrite.path).setText(rewrite.saved);
+        EXPECT_EQ(changes(opened, saved), std::vector<std::string>()) << rewrite.path << " " << rewrite.opened;
+    }
+    {
+        // Concentration rows left out of the file, the others in another order: the save
+        // writes them all, in the order of their solutes, the ones left out at 0.
+        const xml::Document opened = sample();
+        const std::vector<xml::Node> rows = concentrations(opened);
+        for (std::size_t k = 0; k < rows.size(); k += 2) xml::Node(rows[k]).remove();
+        reverseConcentrations(opened);
+        xml::Document saved = sample();
+        const std::vector<xml::Node> all = concentrations(saved);
+        for (std::size_t k = 0; k < all.size(); k += 2) all[k].firstChildElement("Concentration").setText("0");
+        EXPECT_EQ(changes(opened, saved), std::vector<std::string>()) << "concentration rows left out";
+    }
+    const xml::Document caseless = sample();
+    for (xml::Node item : project(caseless).selectNodes("tblDREVCases")) item.remove();
+    xml::Document saved = sample();
+    project(saved).selectSingleNode("Temp_Unit_Idx").setText("2");
+    EXPECT_EQ(changes(caseless, saved), std::vector<std::string>()) << "a file without a case";
+    project(saved).selectSingleNode("Project_Name").setText("Another well");
+    EXPECT_EQ(changes(caseless, saved).size(), 1u) << "a file without a case whose name changed";
+}
+
 }  // namespace
 }  // namespace drev::rules::testing

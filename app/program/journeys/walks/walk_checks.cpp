@@ -25,12 +25,13 @@
 #include "drev/base/xml.h"
 #include "drev/storage/drev_main.h"
 #include "drev/test/calculation_laws.h"
-#include "drev/test/carbonate_split.h"
 #include "drev/storage/storage_state.h"
 #include "drev/test/derived_on_showing.h"
 #include "drev/test/error_texts.h"
 #include "drev/test/file_number.h"
-#include "drev/test/project_document_diff.h"
+#include "drev/test/project_comparison.h"
+#include "drev/storage/project_schema_types.h"
+#include "drev/storage/zip_file.h"
 #include "journey_steps.h"
 #include "walker.h"
 
@@ -99,21 +100,10 @@ bool passTakesTheFeedsWaterType(const test::DocumentDifference& d, const xml::Do
     return false;
 }
 
-// What reading a project file rewrites: blending several feeds splits each feed's carbonic
-// acid and carbonate from its bicarbonate at its pH (`carbonate`: their solute numbers), so
-// a case of several feeds whose file another program or a hand wrote holds, once read, the
-// split; a file the program wrote holds it already.
-bool rewrittenByReading(const test::DocumentDifference& d, const xml::Document& saved, const std::set<double>& carbonate) {
-    // The TDS of a case whose feed is entered ion by ion is the sum of its blend's solutes,
-    // which reading blends again (a file written while the blend still held the TDS of a
-    // TDS-only feed holds another).
-    if (endsWith(d.path, "/TDS") && d.path.find("/tblDREVCaseFeed") == std::string::npos &&
-        d.path.find("/tblDREVSysPasses") == std::string::npos) {
-        const std::string caseElement = "/dataroot/" + d.path.substr(0, d.path.rfind('/'));
-        const xml::Node enterIons = saved.selectSingleNode(caseElement + "/EnterIons");
-        return enterIons && enterIons.text() != "0";
-    }
-    return test::SplitFromBicarbonate(d, saved, carbonate);
+std::string describe(const std::vector<std::string>& differences) {
+    std::string text;
+    for (const std::string& difference : differences) text += "  " + difference + "\n";
+    return text;
 }
 
 std::string whatOf(const std::vector<Effect>& effects, bool (*keep)(const Effect&)) {
@@ -209,19 +199,27 @@ void Walker::noteSaved(const fs::path& file, const std::string& what) {
         const bool calculated = std::any_of(model.since.begin(), model.since.end(),
                                             [](const Effect& e) { return e.writes == Writes::Results; });
         const xml::Document before = xml::Document::parse(*model.baseline);
-        const xml::Document after = xml::Document::parse(document);
-        auto differences = test::DocumentDifferences(before, after, {"Design_Date"}, test::kDerivedRoundTrip, 1e-12);
-        static const std::set<double> carbonate = drev.gui([] { return test::CarbonateSoluteNumbers(); });
-        std::erase_if(differences, [&](const test::DocumentDifference& d) {
-            return drev.gui([&] { return test::DerivedOnShowing(d, after); }) ||
-                   (model.baselineOpened && rewrittenByReading(d, after, carbonate)) ||
-                   (calculated && (writtenByCalculation(d.path) ||
-                                   drev.gui([&] { return passTakesTheFeedsWaterType(d, after); })));
+        xml::Document after = xml::Document::parse(document);
+        // Compared as the round trip compares a saved file with the one opened: by the
+        // reader's fields, a feed's concentrations by their solute, allowing what the open
+        // rewrites (a file the walk opened) and what showing a case derives.
+        namespace compare = test::project_comparison;
+        std::vector<compare::Exception> allowed =
+            model.baselineOpened ? compare::exceptions() : std::vector<compare::Exception>{compare::derivedOnShowing()};
+        if (calculated)
+            allowed.push_back({"what a calculation writes", [](const compare::Difference& d, const xml::Document& saved) {
+                                   return writtenByCalculation(d.path) ||
+                                          passTakesTheFeedsWaterType({d.path, d.before, d.after}, saved);
+                               }});
+        const std::vector<std::string> differences = drev.gui([&] {
+            static const storage::ProjectFieldTypes types = storage::ProjectFieldTypes::FromFile(
+                storage::state().DataFolder / storage::ZipFile::ProjectSchemaFile);
+            return compare::UnexplainedChanges(types, before, after, allowed);
         });
         if (!differences.empty())
             fail(calculated ? "a calculation leaves what the engineer entered" : "looking changes nothing in the document",
                  what + " wrote another document than " + model.baselineWhat + ", although the walk since only did: " +
-                     whatOf(model.since, [](const Effect&) { return true; }) + "\n" + test::DescribeDifferences(differences));
+                     whatOf(model.since, [](const Effect&) { return true; }) + "\n" + describe(differences));
     }
     model.baseline = document;
     model.baselineOpened = false;

@@ -257,6 +257,26 @@ TEST(Walk, FilesCopiedAndSavedUnderNewNamesKeepTheirOwnReports) {
     const WalkOutcome outcome = replayApplyingEvery(3, actions);
 }
 
+// Generated project files received and saved after a look at them: the save writes what the
+// open rewrote (concentration rows the file left out, whole and ordered by solute; the case of
+// a new project for a file without a case), which the walk accepts as the round trip of
+// project files does.
+class ReceivedGeneratedFile : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ReceivedGeneratedFile, LookedAtAndSavedChangesNothingTheOpenKept) {
+    const std::string received =
+        std::string("received\treceived/generated/walk-8.drev\tgenerated ") + GetParam() + " of walk-8.drev\tYes\twalk-9.drev";
+    replayApplyingEvery(94000080, {"saveas\tmnuFile/mnuFileSaveAs\t\t\twalk-8.drev", received.c_str()});
+}
+
+INSTANTIATE_TEST_SUITE_P(Walk, ReceivedGeneratedFile,
+                         ::testing::Values("7926919",    // concentration rows dropped
+                                           "8045704",    // concentration rows dropped
+                                           "8116975"),   // no case
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string("Seed") + info.param;
+                         });
+
 // A project file received from another office, from the brackish sample: its case records
 // reports in another folder that holds files of a report's shape. Results says it has none
 // of its own; calculated, its reports go beside it and the other folder's files stay. Then
