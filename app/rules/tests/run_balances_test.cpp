@@ -1022,5 +1022,69 @@ TEST_F(ScalingLaws, TheCaseTemperatureIsOneFigureOnEveryTabWhicheverTabItWasType
     }
 }
 
+// A scaling temperature beyond the limits, below the lowest or above the highest, in °C
+// and in °F, of one feed water and of several: the field shows the corrected temperature
+// ("Wrong Temperature" tells the user), and that temperature is the operating temperature
+// on the "Configuration" tab and the one GO calculates with (of one feed water, also the
+// feed water's on the "Feed" tab).
+TEST_F(ScalingLaws, AScalingTemperatureBeyondTheLimitsIsCorrectedToOneFigureOnEveryTab) {
+    Draws draws(drawnSeed(92500));
+    for (const bool severalFeeds : {false, true})
+        for (const bool fahrenheit : {false, true})
+            for (const bool below : {true, false}) {
+                auto project = openProject(sampleFile("brackish_one_pass.drev").string());
+                ASSERT_TRUE(project);
+                std::string what = severalFeeds ? "several feed waters" : "one feed water";
+                if (severalFeeds) {
+                    std::string change;
+                    ASSERT_TRUE(feedShares(project, draws.next(), change));
+                    prompts.acceptAll(false);
+                    ASSERT_EQ(item().WaterFeeds()->Count(), 2);
+                    what += ", " + change;
+                }
+                if (fahrenheit) {
+                    show(project, form::TabProjectInfo);
+                    state().userSetValue(form::project_info_tab::FahrenheitOption, 1);
+                    what += ", in °F";
+                }
+                showScaling(project);
+                // Beyond the limits by up to 60 °C, in the project's unit (0 and 65 °C; 32 and 149 °F).
+                const double lowest = fahrenheit ? 32 : 0, highest = fahrenheit ? 149 : 65;
+                const double corrected = below ? lowest : (fahrenheit ? 113 : 45);
+                const double beyond = std::round((0.1 + 60 * draws.next()) * 10) / 10 * (fahrenheit ? 1.8 : 1);
+                const std::string t = shown(below ? lowest - beyond : highest + beyond);
+                what += ", scaling temperature " + t;
+                prompts.messages.clear();
+                type(st::ScalingTemperature, t);
+                ASSERT_FALSE(prompts.messages.empty()) << what;
+                EXPECT_EQ(prompts.messages.front().text, "TempBeyondLimit") << what;
+                EXPECT_EQ(prompts.messages.front().title, "Wrong Temperature") << what;
+                const char sep = storage::state().NumberLocale.decimalSeparator;
+                const auto onScaling = laws::fieldNumber(text(st::ScalingTemperature), sep);
+                ASSERT_TRUE(onScaling) << what << ": " << text(st::ScalingTemperature);
+                EXPECT_NEAR(**onScaling, corrected, 1e-9) << what << ": the field";
+                EXPECT_EQ(text(form::configuration_tab::OperatingTemperature), text(st::ScalingTemperature)) << what;
+                const Seen seen = go({st::ScaleCalculationButton, "Scale Calculation"}, what + ", GO");
+                ASSERT_FALSE(seen.refused) << what;
+                // What GO calculated with, in the project's unit.
+                const auto adjusted = item().Fed_Adjusted()->Temperature();
+                double calculated = adjusted->Value();
+                if ((adjusted->Unit_Index() == storage::tuFahrenheit) != fahrenheit)
+                    calculated = fahrenheit ? calculated * 9 / 5 + 32 : (calculated - 32) * 5 / 9;
+                EXPECT_NEAR(calculated, corrected, 1e-4) << what << ": the temperature GO took";
+                const auto& fields = seen.atGo.fields;
+                std::vector<const char*> everyTab = {"txtScale_1", "txtSysCfg_24"};
+                if (!severalFeeds) everyTab.push_back("txtFeed_2");
+                for (const char* field : everyTab) {
+                    const auto f = fields.find(field);
+                    ASSERT_NE(f, fields.end()) << what << ": " << field;
+                    const auto value = laws::fieldNumber(f->second, sep);
+                    ASSERT_TRUE(value) << what << ": " << field << " " << f->second;
+                    EXPECT_NEAR(**value, corrected, value->rounding) << what << ": " << field;
+                }
+                if (HasFailure()) return;
+            }
+}
+
 }  // namespace
 }  // namespace drev::rules::testing

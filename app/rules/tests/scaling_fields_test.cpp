@@ -137,7 +137,7 @@ struct ScalingTemperatureCase {
     const char* shown;       // the field afterwards
     const char* message;     // "" for none
     const char* title;
-    bool stored;             // the feed and the operating temperature take it
+    bool stored;             // accepted as typed: the field lets the focus go
 };
 
 class ScalingTemperatureTest : public ScalingTabTest, public ::testing::WithParamInterface<ScalingTemperatureCase> {};
@@ -145,7 +145,6 @@ class ScalingTemperatureTest : public ScalingTabTest, public ::testing::WithPara
 TEST_P(ScalingTemperatureTest, LeavingTheTemperatureChecksItsLimits) {
     const ScalingTemperatureCase& c = GetParam();
     open(drev::test::brackishFeed(), c.unit);
-    const double feedBefore = item->WaterFeeds()->Item(1)->Temperature()->Value();
     fill("75", c.typed);
     const bool left = leave(scaling_tab::ScalingTemperature);
 
@@ -155,17 +154,12 @@ TEST_P(ScalingTemperatureTest, LeavingTheTemperatureChecksItsLimits) {
     EXPECT_EQ(shown(prompts), expected);
     // The calculation runs in every case, at the temperature the field shows.
     EXPECT_TRUE(calculated(*item));
-    if (c.stored) {
-        EXPECT_TRUE(left);
-        EXPECT_EQ(state().text(configuration_tab::OperatingTemperature), c.shown);
-        EXPECT_DOUBLE_EQ(item->WaterFeeds()->Item(1)->Temperature()->Value(), std::stod(c.shown));
-    } else {
-        // Beyond the limits: corrected, and the field keeps the focus; nothing stored.
-        EXPECT_FALSE(left);
-        EXPECT_EQ(state().focus(), (scaling_tab::ScalingTemperature));
-        EXPECT_EQ(state().text(configuration_tab::OperatingTemperature), "");
-        EXPECT_DOUBLE_EQ(item->WaterFeeds()->Item(1)->Temperature()->Value(), feedBefore);
-    }
+    // The temperature shown is the operating temperature and the one feed water's, a
+    // corrected one too (beyond the limits the field keeps the focus).
+    EXPECT_EQ(left, c.stored);
+    if (!c.stored) EXPECT_EQ(state().focus(), (scaling_tab::ScalingTemperature));
+    EXPECT_EQ(state().text(configuration_tab::OperatingTemperature), c.shown);
+    EXPECT_DOUBLE_EQ(item->WaterFeeds()->Item(1)->Temperature()->Value(), std::stod(c.shown));
 }
 
 INSTANTIATE_TEST_SUITE_P(

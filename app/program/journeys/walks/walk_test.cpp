@@ -218,6 +218,17 @@ TEST(Walk, AnOperatingTemperatureOfSeveralFeedWatersLeavesTheirMeanOnTheFeedTab)
                            "switchon\tchkRecircle_1\tgo:\tNo\t"});
 }
 
+// Two feed waters, a scaling temperature below the lowest typed (corrected, "Wrong
+// Temperature"), then GO: the corrected temperature is the operating temperature on the
+// "Configuration" tab too, and the one GO calculates with.
+TEST(Walk, AScalingTemperatureCorrectedAtTheLimitIsTheOperatingTemperatureOfSeveralFeedWaters) {
+    replayHolds(94000238, {"saveas\tmnuFile/mnuFileSaveAs\t\t\twalk-1.drev",
+                           "copybeside\twalk-1-copy.drev\t\tNo\twalk-3.drev",
+                           "received\treceived/a second feed water/walk-1-copy.drev\twalk-1-copy.drev\tYes\twalk-4.drev",
+                           "tab\tScaling\t\t\t", "enter\ttxtScale_1\t-1\tNo\t",
+                           "enter\ttxtTitle_0\tWell 7 - North\tNo\t", "go\tcmdCalScale_2\t\tYes\t"});
+}
+
 // Options > User Data gives the open project the default unit set, and the entry form shows
 // it in that set when it next shows it, its values re-expressed; a copy saved in between
 // keeps the project's own units. Here a new default (m³/h and bar for a project in m³/d)...

@@ -99,7 +99,8 @@ void CaseEditing::SSTab1_Click(int /*PreviousTab*/) {
                 std::string temperature;
                 if (form_.ScalingShown && form_.scaling().fields().HoldValuesOf(item)) {
                     temperature = state.text(scaling_tab::ScalingTemperature);
-                } else if (item->Fed_Adjusted()->Temperature()->Value() > 0) {
+                } else if (item->Fed_Adjusted()->Temperature()->Value() > 0 ||
+                           form_.scaling().calculation().AdjustedFeedCalculated(item)) {
                     temperature = systab::shownIn(fldTemperature, item->Fed_Adjusted()->Temperature()->Value());
                 } else {
                     const double blend = item->WaterFed()->Temperature()->Value();

@@ -89,8 +89,13 @@ bool ScalingFieldsPanel::txtScale_LostFocus(int Index) {
             copyToSystem();
             SkipOnError([&] { form_.feed().WarnMultiFeedTemperature(temperature, true); });
         } else if (!accepted) {
-            // Beyond the limits: corrected, reported, and the field keeps the focus.
+            // Beyond the limits: corrected, reported, and the field keeps the focus. The
+            // corrected temperature is the case's operating temperature, as an accepted one
+            // is: the "Configuration" tab and GO take the same figure (the message already
+            // told the user, so no second one about several feeds).
             showTemperature();
+            copyToSystem();
+            SkipOnError([&] { form_.feed().WarnMultiFeedTemperature(temperature, false); });
             SkipOnError([&] { prompts().message(code, MsgButtons::OK, MsgIcon::None, "Wrong Temperature"); });
             SkipOnError([&] { ValidateScalingInput(); });
             keepFocus = true;
