@@ -15,6 +15,7 @@
 
 #include "drev/rules/checks/input_checks.h"
 #include "drev/rules/configuration/configuration_fields.h"
+#include "drev/rules/diagram/diagram_controls.h"
 #include "drev/rules/diagram/flow_diagram.h"
 #include "drev/rules/form/case_controls.h"
 #include "drev/rules/water_chemistry/scaling_steps.h"
@@ -35,7 +36,24 @@ std::vector<std::string> recycleLines(const std::vector<std::string>& lines) {
     return found;
 }
 
-class RecycleReadingTest : public SystemFormTest {};
+class RecycleReadingTest : public SystemFormTest {
+protected:
+    // Two cases of two passes of the brackish design: case 1's pass 1 with the pass recycle
+    // setting given, case 2 a copy of it without pass recycle.
+    static std::shared_ptr<cDREVProject> twoCasesWithPassRecycle(int option, double flow, double ratio) {
+        auto project = brackish(2);
+        auto first = project->Proj_Cases()->Item(1)->System()->Passes()->Item(1);
+        first->RecircOption(static_cast<std::int16_t>(option));
+        first->SideStream(flow);
+        first->Conc_Ratio(ratio);
+        auto second = std::make_shared<cDREVProjItem>();
+        storage::CopyCase(project->Proj_Cases()->Item(1), second);
+        second->ItemNum(2);
+        second->System()->Passes()->Item(1)->RecircOption(0);
+        project->Proj_Cases()->Add(second);
+        return project;
+    }
+};
 
 // Two passes of the brackish design: pass 2 fed by pass 1's permeate (150 gpm) at 75 %,
 // its concentrate 37.5 gpm the most a pass recycle takes. Every option of pass 1 from -1
@@ -166,17 +184,7 @@ TEST_F(RecycleReadingTest, ThePassRecycleFieldsShowTheSameWhenTheCaseIsShownAgai
                 for (const SwitchOn route : {SwitchOn::Click, SwitchOn::TypeFlow}) {
                     SCOPED_TRACE(::testing::Message() << "option " << option << " flow " << flow << " ratio " << ratio
                                                       << (route == SwitchOn::Click ? ", clicked" : ", typed"));
-                    auto project = brackish(2);
-                    auto first = project->Proj_Cases()->Item(1)->System()->Passes()->Item(1);
-                    first->RecircOption(static_cast<std::int16_t>(option));
-                    first->SideStream(flow);
-                    first->Conc_Ratio(ratio);
-                    auto second = std::make_shared<cDREVProjItem>();
-                    storage::CopyCase(project->Proj_Cases()->Item(1), second);
-                    second->ItemNum(2);
-                    second->System()->Passes()->Item(1)->RecircOption(0);
-                    project->Proj_Cases()->Add(second);
-                    open(project);
+                    open(twoCasesWithPassRecycle(option, flow, ratio));
 
                     if (route == SwitchOn::Click) {
                         if (control(configuration_tab::PassRecycleBox).value == 0) tick(configuration_tab::PassRecycleBox, 1);
@@ -217,6 +225,64 @@ TEST_F(RecycleReadingTest, ThePassRecycleFieldsShowTheSameWhenTheCaseIsShownAgai
                     EXPECT_TRUE(sameFigure(text(fldPassRecycle), shownFlow)) << "case 2 and back";
                     EXPECT_TRUE(sameFigure(text(fldConcRatio), shownRatio)) << "case 2 and back";
                 }
+}
+
+// The user empties the pass recycle flow while its box is ticked: the field keeps the empty
+// entry (the user's text) and the case its recycle, also while another stage of pass 1 is
+// shown; pass 1 shown again, by the pass list, the flow diagram or another case and back,
+// shows the flow the case holds, and showing writes nothing. Over the box ticked by a click
+// or on as the file gives it, stored flows around 0 and pass 2's concentrate (37.5 gpm).
+TEST_F(RecycleReadingTest, AnEmptiedPassRecycleFlowGivesWayToTheCasesOnceThePassIsShownAgain) {
+    enum class ShowAgain { PassList, Diagram, CaseList };
+    struct Held {
+        std::int16_t option;
+        double flow, ratio;
+        bool operator==(const Held&) const = default;
+    };
+    const auto held = [&] {
+        auto first = pass(1);
+        return Held{first->RecircOption(), first->SideStream(), first->Conc_Ratio()};
+    };
+    for (const int option : {0, 2})
+        for (const double flow : {-5.0, 0.0, 5.0, 37.5})
+            for (const ShowAgain way : {ShowAgain::PassList, ShowAgain::Diagram, ShowAgain::CaseList}) {
+                SCOPED_TRACE(::testing::Message() << "option " << option << " flow " << flow << " shown again by the "
+                                                  << (way == ShowAgain::PassList  ? "pass list"
+                                                      : way == ShowAgain::Diagram ? "flow diagram"
+                                                                                  : "case list"));
+                open(twoCasesWithPassRecycle(option, flow, 0));
+                if (control(configuration_tab::PassRecycleBox).value == 0) tick(configuration_tab::PassRecycleBox, 1);
+                ASSERT_NE(control(configuration_tab::PassRecycleBox).value, 0);
+
+                const Held before = held();
+                ASSERT_TRUE(typeAndLeave(fldPassRecycle, ""));
+                EXPECT_EQ(text(fldPassRecycle), "") << "the user's entry is kept";
+                EXPECT_EQ(held(), before) << "an emptied flow changes no recycle";
+                chooseStage(2);
+                EXPECT_EQ(text(fldPassRecycle), "") << "another stage of the pass";
+
+                switch (way) {
+                case ShowAgain::PassList:
+                    choosePass(2);
+                    choosePass(1);
+                    break;
+                case ShowAgain::Diagram:
+                    form.state.userClicked(flow_diagram::Pass2Stage1Module);
+                    ASSERT_EQ(listText(configuration_tab::PassList), "Pass 2");
+                    form.state.userClicked(flow_diagram::Pass1Stage2Module);
+                    break;
+                case ShowAgain::CaseList:
+                    choose(entry_window::CaseList, "2");
+                    ASSERT_EQ(rules::state().CurCase, 2);
+                    choose(entry_window::CaseList, "1");
+                    form.state.userSetValue(ControlId{"SSTab1", -1}, TabConfiguration);
+                    break;
+                }
+                ASSERT_EQ(listText(configuration_tab::PassList), "Pass 1");
+                EXPECT_EQ(held(), before) << "showing writes nothing";
+                ASSERT_TRUE(control(configuration_tab::PassRecycle).visible);
+                EXPECT_EQ(text(fldPassRecycle), syscfg_fields::shownIn(fldPassRecycle, ShownPassRecycle(*system(), pass(1))));
+            }
 }
 
 }  // namespace

@@ -244,7 +244,7 @@ void Walker::checkFieldLeft(const std::string& field, const std::string& before,
                             const std::string& after, const StepOutcome& outcome) {
     (void)before;
     (void)outcome;
-    if (typed.empty() && after.empty()) memo_[viewKey()].emptiedByUser.insert(field);
+    if (typed.empty() && after.empty()) emptiedByUser_.insert(field);
     if (keepsTextAsTyped(field)) return;
     if (!readNumber(typed) && after == typed && !typed.empty())
         fail("a field shows what the case holds", field + " keeps \"" + typed + "\", which is no number, once left");
@@ -377,7 +377,7 @@ void Walker::rememberFields() {
             const auto before = memo.texts.find(field);
             if (before == memo.texts.end() || before->second == text) continue;
             // An empty text the user left is no view of the case.
-            if (before->second.empty() && memo.emptiedByUser.count(field)) continue;
+            if (memo.usersEmptyText.count(field)) continue;
             const auto a = readNumber(before->second), b = readNumber(text);
             if (a && b) {
                 // The same number in another form: equal within half a unit of the last
@@ -403,10 +403,16 @@ void Walker::rememberFields() {
     }
     memo.epoch = model.epoch;
     memo.texts = s.texts;
-    std::erase_if(memo.emptiedByUser, [&](const std::string& field) {
-        const auto now = s.texts.find(field);
-        return now == s.texts.end() || !now->second.empty();
-    });
+    // A text in a field the user emptied is a rule's: the field shows the case again. A
+    // field not shown here keeps the user's text for the views that show it.
+    memo.usersEmptyText.clear();
+    for (const auto& [field, text] : s.texts) {
+        if (!text.empty()) {
+            emptiedByUser_.erase(field);
+        } else if (emptiedByUser_.count(field)) {
+            memo.usersEmptyText.insert(field);
+        }
+    }
 }
 
 }  // namespace drev::program::journeys::walk::detail

@@ -182,6 +182,18 @@ TEST(Walk, AnEmptiedRecycleFlowIsTheUsersTextNotTheCases) {
                           "look\tcboPick_0\t1\t\t"});
 }
 
+// The pass recycle switched on with its flow field emptied, then GO; the flow diagram's
+// stage 2 of pass 1 clicked (the pass's fields stay as they are, the emptied flow too),
+// pass 2 chosen and stage 2 of pass 1 clicked again: pass 1 shown again shows the case's
+// recycle ("0.0"). The walk took the empty text for what the case held in that view, as
+// the user's text counted only in the view where the user had left it.
+TEST(Walk, AnEmptiedRecycleFlowIsTheUsersTextInEveryViewOfItsPass) {
+    replayApplyingEvery(95000089, {"open\ttwo_pass_blending.drev\t\tNo\twalk-2.drev", "tab\tConfiguration\t\t\t",
+                                   "switchon\tchkRecircle_0\tgo:\tYes\t", "tab\tConfiguration\t\t\t",
+                                   "diagram\tPicture1\tImageModule(2)\t\t", "look\tcboPick_6\tPass 2\t\t",
+                                   "diagram\tPicture1\tImageModule(2)\t\t"});
+}
+
 // A project saved as a copy, renamed and calculated again (the run deletes the reports of
 // the old name), then the copy opened and its case chosen in the File menu: the case names
 // reports that are gone, so it is only made the current case (no report comes, nothing is said).

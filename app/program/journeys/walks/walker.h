@@ -189,10 +189,9 @@ struct Model {
 struct FieldMemo {
     int epoch = -1;
     std::map<std::string, std::string> texts;
-    // The fields the user emptied and left empty (the pass recycle flow's rule keeps an
-    // empty entry as typed): the text is the user's, not the case's, until a rule writes
-    // the field again.
-    std::set<std::string> emptiedByUser;
+    // The fields whose empty text, as the walker last saw this view, was the one the user
+    // left (Walker::emptiedByUser_): no view of the case.
+    std::set<std::string> usersEmptyText;
 };
 
 class Walker;
@@ -396,6 +395,11 @@ private:
     int step_ = 0;
     std::optional<Shown> shown_;
     std::map<std::string, FieldMemo> memo_;
+    // The fields the user emptied and left empty (the pass recycle flow's rule keeps an
+    // empty entry as typed): the field's empty text is the user's, not the case's, in every
+    // view that shows it without writing it (another stage, tab or feed of the same pass),
+    // until a rule writes a text into it again.
+    std::set<std::string> emptiedByUser_;
     std::vector<std::string> writtenByUser_;
     Effect pending_;
 };
