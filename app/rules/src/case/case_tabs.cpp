@@ -99,8 +99,7 @@ void CaseEditing::SSTab1_Click(int /*PreviousTab*/) {
                 std::string temperature;
                 if (form_.ScalingShown && form_.scaling().fields().HoldValuesOf(item)) {
                     temperature = state.text(scaling_tab::ScalingTemperature);
-                } else if (item->Fed_Adjusted()->Temperature()->Value() > 0 ||
-                           form_.scaling().calculation().AdjustedFeedCalculated(item)) {
+                } else if (form_.scaling().calculation().HoldsAdjustedTemperature(item)) {
                     temperature = systab::shownIn(fldTemperature, item->Fed_Adjusted()->Temperature()->Value());
                 } else {
                     const double blend = item->WaterFed()->Temperature()->Value();

@@ -82,6 +82,10 @@ bool ScalingCalculationPanel::AdjustedFeedCalculated(const std::shared_ptr<model
     return false;
 }
 
+bool ScalingCalculationPanel::HoldsAdjustedTemperature(const std::shared_ptr<model::cDREVProjItem>& item) const {
+    return item && (item->Fed_Adjusted()->Temperature()->Value() > 0 || AdjustedFeedCalculated(item));
+}
+
 bool ScalingCalculationPanel::inputRefused(double temperature) {
     auto item = form_.currentCase();
     const ScalingInput scaling{temperature, item->ScalingRecovery()};

@@ -209,9 +209,7 @@ void ScalingOptionsPanel::ShowCaseValues(const std::shared_ptr<model::cDREVProjI
         tab_.fields().showField(scaling_tab::ScalingTemperature, temperature,
                   scaling_support::shownIn(scaling_tab::ScalingTemperature, temperature));
     };
-    // A temperature of 0 is the adjusted feed's "none", except one it was calculated at (a
-    // scaling temperature corrected to the lowest, 0 °C).
-    if (adjusted->Temperature()->Value() > 0 || tab_.calculation().AdjustedFeedCalculated(item)) {
+    if (tab_.calculation().HoldsAdjustedTemperature(item)) {
         showTemperature(adjusted->Temperature()->Value());
     } else {
         const double blended = item->WaterFed()->Temperature()->Value();

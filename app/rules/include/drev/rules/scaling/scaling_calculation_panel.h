@@ -45,6 +45,12 @@ public:
     // a failed calculation; a switch to another case and back keeps it.
     bool AdjustedFeedCalculated(const std::shared_ptr<model::cDREVProjItem>& item) const;
 
+    // The adjusted feed holds a temperature of its own: one above 0, or 0 when a scaling
+    // calculation of the case was made at it (a scaling temperature corrected to the
+    // lowest, 0 °C). Otherwise 0 is the adjusted feed's "none" and the blended feed's
+    // temperature is shown in its place.
+    bool HoldsAdjustedTemperature(const std::shared_ptr<model::cDREVProjItem>& item) const;
+
     // The message of the tab's last failed calculation of the case (which cleared
     // ScalingFeedOK), while the case holds the feed waters and scaling choices it failed
     // on; empty otherwise. Showing the tab again tells that failure, not an incomplete
