@@ -60,8 +60,9 @@ constexpr int kCount = 40;
 // otherwise (930980, the two-pass sample with a blend of 25.13 m3/h), and with it a pass
 // recycle held to a concentrate the run did not have, which a look told as "Error #:103"
 // (930639); a pass 1 that gives no concentrate under the pass recycle, told so at a look
-// (930008).
-constexpr std::array<std::uint64_t, 4> kFoundSeeds = {930624, 930639, 930980, 930008};
+// (930008); a file listing case 2 before case 1, whose entry form showed case 1 under the
+// case list's entry "2" (959230, the first such file from CI's seed on).
+constexpr std::array<std::uint64_t, 5> kFoundSeeds = {930624, 930639, 930980, 930008, 959230};
 
 std::uint64_t fromEnvironment(const char* name, std::uint64_t otherwise) {
     const char* value = std::getenv(name);
