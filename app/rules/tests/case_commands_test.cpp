@@ -1,6 +1,10 @@
 // Adding, removing and renumbering cases on the entry form.
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "drev/base/xml.h"
 #include "drev/rules/form/case_controls.h"
 #include "drev/test/errors.h"
@@ -269,6 +273,46 @@ TEST_F(FormCaseCommandsTest, RemovingAskAndRenumbers) {
         EXPECT_THAT(items(rules::form::entry_window::CaseList), ElementsAre("1", "2"));
         EXPECT_EQ(form->currentCase(), former[static_cast<std::size_t>(c.formerShown - 1)]) << c.removed;
         EXPECT_TRUE(rules::state().ProjChanged);
+    }
+}
+
+// Cases listed in any order, numbered 1 to n or with gaps (as a received file may hold
+// them): removing any one leaves the others in their order, each with a number of its own
+// (a save writes no file that the open refuses for two cases of one number). Before, removing
+// case 1 lowered only the cases standing after it: of the cases 2, 1, 3 it left 2 and 2.
+TEST_F(FormCaseCommandsTest, RemovingACaseOfCasesInAnyOrderLeavesEachANumberOfItsOwn) {
+    for (std::vector<int> order : {std::vector<int>{1, 2, 3}, std::vector<int>{1, 4, 7}}) {
+        std::sort(order.begin(), order.end());
+        do {
+            for (const int removed : order) {
+                if (order.back() == 7 && removed != 1) continue;   // by place: unique whatever the order
+                form = std::make_unique<frmEntry>();
+                auto project = defaultProject(3);
+                std::vector<std::shared_ptr<model::cDREVProjItem>> kept;
+                for (long k = 1; k <= 3; ++k) {
+                    project->Proj_Cases()->Item(k)->ItemNum(order[static_cast<std::size_t>(k - 1)]);
+                    if (order[static_cast<std::size_t>(k - 1)] != removed) kept.push_back(project->Proj_Cases()->Item(k));
+                }
+                load(project);
+                const std::string numbered = ::testing::PrintToString(order) + " without " + std::to_string(removed);
+                const auto entry = std::find(order.begin(), order.end(), removed) - order.begin();
+                state().userSelected(rules::form::entry_window::CaseList, static_cast<int>(entry));
+                prompts.answer(MsgResult::Yes);
+                state().userClicked(ControlId{"mnuOptCaseDelete", -1});
+
+                ASSERT_EQ(project->Proj_Cases()->Count(), 2) << numbered;
+                EXPECT_EQ(project->Proj_Cases()->Item(1), kept[0]) << numbered;
+                EXPECT_EQ(project->Proj_Cases()->Item(2), kept[1]) << numbered;
+                const std::vector<int> left = numbers();
+                EXPECT_NE(left[0], left[1]) << numbered;
+                EXPECT_GE(*std::min_element(left.begin(), left.end()), 1) << numbered;
+                // The list names each case by its number, and shows a case it lists.
+                EXPECT_THAT(items(rules::form::entry_window::CaseList),
+                            ElementsAre(std::to_string(left[0]), std::to_string(left[1])))
+                    << numbered;
+                EXPECT_EQ(text("cboPick", 0), std::to_string(form->currentCase()->ItemNum())) << numbered;
+            }
+        } while (std::next_permutation(order.begin(), order.end()));
     }
 }
 

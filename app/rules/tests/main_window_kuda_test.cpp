@@ -90,6 +90,7 @@ TEST_F(KudaTest, TwoPassCaseTotalsStagesOfBothPassesAndPressuresOfPassOne) {
     auto project = std::make_shared<model::cDREVProject>();
     project->Proj_Name("Two passes");
     auto item = std::make_shared<model::cDREVProjItem>();
+    item->ItemNum(1);
     project->Proj_Cases()->Add(item);
     auto system = item->System();
     system->Recovery(0.72);
@@ -121,6 +122,10 @@ TEST_F(KudaTest, TwoPassCaseTotalsStagesOfBothPassesAndPressuresOfPassOne) {
 
     const KudaValues v = main_window::ReadKudaValues(project, 1);
     EXPECT_EQ(v.Project, "Two passes Case 1");
+    // The case by its number, which a received file need not give by its place.
+    item->ItemNum(4);
+    EXPECT_EQ(main_window::ReadKudaValues(project, 1).Project, "Two passes Case 4");
+    item->ItemNum(1);
     EXPECT_EQ(v.Element, "BW8-4000 (6) BW8-4000 (6) LE8-440 (7) ");
     EXPECT_EQ(v.PV, 8);                   // 4 + 2 + 2 vessels
     EXPECT_EQ(v.PVElements, 50);          // 4·6 + 2·6 + 2·7

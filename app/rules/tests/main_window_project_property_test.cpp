@@ -60,8 +60,9 @@ constexpr int kCount = 40;
 // otherwise (930980, the two-pass sample with a blend of 25.13 m3/h), and with it a pass
 // recycle held to a concentrate the run did not have, which a look told as "Error #:103"
 // (930639); a pass 1 that gives no concentrate under the pass recycle, told so at a look
-// (930008).
-constexpr std::array<std::uint64_t, 4> kFoundSeeds = {930624, 930639, 930980, 930008};
+// (930008); a file listing case 2 before case 1, whose entry form showed case 1 under the
+// case list's entry "2" (959230, the first such file from CI's seed on).
+constexpr std::array<std::uint64_t, 5> kFoundSeeds = {930624, 930639, 930980, 930008, 959230};
 
 std::uint64_t fromEnvironment(const char* name, std::uint64_t otherwise) {
     const char* value = std::getenv(name);
@@ -115,6 +116,93 @@ TEST_F(ProjectPropertyTest, EveryGeneratedProjectFileIsRefusedInTheUsersWordsOrK
     if (count >= kCount) {
         EXPECT_GE(kept, count / 5);
         EXPECT_LT(kept, count);
+    }
+}
+
+// A project's cases listed in any order and numbered with gaps, as another program or a hand
+// writes them (the open keeps each case with its own number): every entry of the entry
+// form's case list shows the case it names, the File menu names each case by its number and
+// opens the entry form on the case chosen there, and a look and a save write the file as it
+// came (the property's (a) and (b)). Before, the entry form was first shown with the case
+// numbered like the current case's place, under the entry of another case, and the File
+// menu named each case by its place.
+TEST_F(ProjectPropertyTest, CasesListedInAnyOrderAreEachShownUnderTheirOwnNumber) {
+    const xml::Document sample =
+        round_trip::documentOf(fs::path(DREV_SOURCE_DIR) / "app/program/journeys/fixtures/calc/ref_case_without_pass.drev");
+    for (std::uint64_t seed = 0; seed < 8; ++seed) {
+        drev::test::Choices choices(931000 + seed);
+        xml::Document document = sample.clone();
+        const xml::Node project = document.selectSingleNode("/dataroot/tblDREVProject");
+        std::vector<xml::Node> cases = round_trip::rowsOf(project, "tblDREVCases");
+        const std::size_t count = 2 + choices.below(4);
+        while (cases.size() < count) cases.push_back(drev::test::CopyRowAfter(choices.of(cases)));
+        cases = round_trip::rowsOf(project, "tblDREVCases");
+
+        // Their numbers: 1 … n, or n different numbers from 1 to the largest a case takes.
+        std::vector<int> numbers;
+        const bool gaps = seed % 2 == 1;
+        while (numbers.size() < count) {
+            const int number = !gaps ? static_cast<int>(numbers.size()) + 1
+                               : choices.percent(20) ? choices.of(std::vector<int>{1, 2, 32767})
+                                                     : 1 + static_cast<int>(choices.below(32767));
+            if (std::find(numbers.begin(), numbers.end(), number) == numbers.end()) numbers.push_back(number);
+        }
+        // Their order: reversed, or shuffled.
+        if (seed == 0) std::reverse(numbers.begin(), numbers.end());
+        else
+            for (std::size_t k = numbers.size() - 1; k > 0; --k) std::swap(numbers[k], numbers[choices.below(k + 1)]);
+        std::string description = "cases numbered";
+        for (std::size_t k = 0; k < count; ++k) {
+            cases[k].firstChildElement("Case_Num").setText(std::to_string(numbers[k]));
+            cases[k].firstChildElement("Case_Notes").setText("the case numbered " + std::to_string(numbers[k]));
+            description += " " + std::to_string(numbers[k]);
+        }
+        const auto noteOf = [](int number) { return "the case numbered " + std::to_string(number); };
+
+        const fs::path file = projectFile(document, "ordered.drev");
+        const property::Verdict verdict = hold(file, false);
+        ASSERT_FALSE(verdict.refused) << description << ": " << verdict.refusal;
+        EXPECT_TRUE(verdict.problems.empty()) << description << property::describe(verdict);
+
+        // Opened again, the entry form shows the first case of the file under its number.
+        struct Shown {
+            std::string entry, note;
+            std::int32_t number = 0;
+        } shown;
+        // The property's look and save again once this file's checks are made.
+        const auto lookAndSave = entryForm.onShow;
+        entryForm.onShow = [&](const std::shared_ptr<model::cDREVProject>& opened, main_window::EntryFormOutcome& outcome) {
+            form::frmEntry form;
+            form.CurrentProject = opened;
+            form.caseEditing().Form_Load();
+            outcome.Shown = form.FormLoaded;
+            outcome.CurrentProject = form.CurrentProject;
+            if (!form.FormLoaded) return;
+            shown = {form.state.text(form::entry_window::CaseList), form.currentCase()->Note(), form.currentCase()->ItemNum()};
+        };
+        prompts.answerText(file.string());
+        window->mnuFileOpen_Click();
+        EXPECT_EQ(shown.entry, std::to_string(numbers[0])) << description;
+        EXPECT_EQ(shown.number, numbers[0]) << description;
+        EXPECT_EQ(shown.note, noteOf(numbers[0])) << description;
+
+        // Each case chosen in the File menu, by the entry that names it, opens the entry
+        // form on it.
+        for (std::size_t k = 0; k < count; ++k) {
+            const int menuEntry = static_cast<int>(k);
+            ASSERT_TRUE(window->state.at("mnuPCase", menuEntry).visible) << description;
+            EXPECT_EQ(window->state.at("mnuPCase", menuEntry).text, "Case " + std::to_string(numbers[k])) << description;
+            window->state.userClicked({"mnuPCase", menuEntry});
+            shown = {};
+            window->mnuOptionsEntry_Click();
+            EXPECT_EQ(shown.entry, std::to_string(numbers[k])) << description << ", File menu's entry " << k;
+            EXPECT_EQ(shown.note, noteOf(numbers[k])) << description << ", File menu's entry " << k;
+            EXPECT_EQ(window->state.at("mnuPCase", menuEntry).value, 1) << description;
+        }
+        EXPECT_FALSE(window->state.at("mnuPCase", static_cast<int>(count)).visible) << description;
+        // The first case current again: the next file opens on the case at this place.
+        window->state.userClicked({"mnuPCase", 0});
+        entryForm.onShow = lookAndSave;
     }
 }
 

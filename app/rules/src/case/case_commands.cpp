@@ -156,8 +156,10 @@ void CaseEditing::mnuOptCaseDelete_Click() {
     cases->Remove(removed);
 
     if (number == 1) {
-        for (long position = removed; position <= cases->Count(); ++position)
-            cases->Item(position)->ItemNum(cases->Item(position)->ItemNum() - 1);
+        // The cases numbered after it move up a number, wherever they stand (a file may list
+        // case 2 before case 1), so that each keeps a number of its own.
+        for (const auto& item : *cases)
+            if (item->ItemNum() > number) item->ItemNum(item->ItemNum() - 1);
     } else {
         for (long position = 1; position <= cases->Count(); ++position)
             cases->Item(position)->ItemNum(static_cast<std::int32_t>(position));

@@ -15,6 +15,7 @@
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/form/case_controls.h"
 #include "drev/rules/case/case_editing.h"
+#include "drev/rules/case/case_numbers.h"
 #include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/configuration/configuration_tab.h"
 #include "drev/rules/water_chemistry/feed_chemistry.h"
@@ -154,15 +155,10 @@ void CaseEditing::Form_Load() {
     SetTemperatureUnit(project->Temperature_Unit() > 1 ? "F" : "C");
     ShowProjectInfo();
 
-    // The current case in the case pick list; choosing it shows the case.
+    // The current case chosen in the case pick list, which shows it: the entry at its place
+    // (the list holds the cases in the project's order, case_numbers.h), whatever its number.
     const Control& caseList = state.at(entry_window::CaseList);
-    if (!caseList.items.empty()) {
-        bool listed = false;
-        for (const std::string& entry : caseList.items)
-            if (detail::entryNumber(entry).value_or(0) == rules::state().CurCase) listed = true;
-        if (!listed) rules::state().CurCase = static_cast<std::int16_t>(detail::entryNumber(caseList.items.front()).value_or(0));
-        state.selectText(entry_window::CaseList, std::to_string(rules::state().CurCase));
-    }
+    if (!caseList.items.empty()) state.setListIndex(entry_window::CaseList, rules::state().CurCase - 1);
 
     form_.feed().LayoutFeedTab(form_.currentCase()->EnterIons());
     UpdateStatusBar();

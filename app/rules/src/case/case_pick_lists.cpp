@@ -6,6 +6,7 @@
 #include "drev/rules/form/entry_form_support.h"
 #include "drev/rules/form/case_controls.h"
 #include "drev/rules/case/case_editing.h"
+#include "drev/rules/case/case_numbers.h"
 #include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/form/feed_controls.h"
 #include "drev/rules/feed/feed_tab.h"
@@ -123,9 +124,7 @@ void CaseEditing::FillCombos() {
 
 void CaseEditing::FillCaseList() {
     // The list is given whole: item by item, every item would show the list again.
-    std::vector<std::string> numbers;
-    for (const auto& item : *form_.CurrentProject->Proj_Cases()) numbers.push_back(std::to_string(item->ItemNum()));
-    form_.state.setItems(entry_window::CaseList, std::move(numbers));
+    form_.state.setItems(entry_window::CaseList, CaseNumberEntries(form_.CurrentProject));
 }
 
 void CaseEditing::FillUnitSetList(const std::shared_ptr<model::colQty>& List) {

@@ -130,8 +130,9 @@ const std::vector<std::string>& KudaRangeNames() {
 KudaValues ReadKudaValues(const std::shared_ptr<model::cDREVProject>& project, std::int16_t caseNumber) {
     if (!project) raise(err::ObjectNotSet, "There is no open project.");
     KudaValues v;
-    v.Project = project->Proj_Name() + " Case " + std::to_string(caseNumber);
     const auto item = project->Proj_Cases()->Item(caseNumber);
+    // The case by its number, which need not be its place.
+    v.Project = project->Proj_Name() + " Case " + std::to_string(item->ItemNum());
     const auto system = item->System();
     for (const auto& pass : *system->Passes()) {
         for (const auto& stage : *pass->Stages()) {

@@ -9,6 +9,7 @@
 #include "drev/base/error.h"
 #include "drev/base/number_text.h"
 #include "drev/base/text.h"
+#include "drev/rules/case/case_numbers.h"
 #include "drev/rules/defaults/case_defaults.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/settings/settings.h"
@@ -251,12 +252,11 @@ void MDIDrev::BuildCaseMenu() {
     for (int k = 1; k < kCaseMenuEntries; ++k) state.setVisible({"mnuPCase", k}, false);
     if (!CurrentProject) return;
     const std::int32_t count = CurrentProject->Proj_Cases()->Count();
+    // Entry i − 1 is the case at place i (mnuPCase_Click), named by its number.
     for (std::int32_t i = 1; i <= count && i <= kCaseMenuEntries; ++i) {
         const form::ControlId entry{"mnuPCase", static_cast<int>(i - 1)};
-        if (i > 1) {
-            state.setVisible(entry, true);
-            state.setCaption(entry, "Case " + std::to_string(i));
-        }
+        if (i > 1) state.setVisible(entry, true);
+        state.setCaption(entry, "Case " + std::to_string(CaseNumberAt(CurrentProject, i).value_or(i)));
         setCheckMark(entry, i == rules::state().CurCase);
     }
 }
