@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <numeric>
 #include <random>
 #include <string>
 #include <vector>

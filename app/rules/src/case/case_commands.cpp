@@ -1,7 +1,7 @@
 // Adding, removing and renumbering the cases of the project on the entry form, and the
 // case buttons' "Update".
 //
-// A case joins as the last case, numbered by NewCaseNumber (case_numbers.h). An add that
+// A case joins as the last case, numbered by NewCaseNumber (drev/storage/case_numbers.h). An add that
 // fails leaves the project, the case pick list, the current case and the changed flag as
 // they were.
 #include <algorithm>
