@@ -2,12 +2,17 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <exception>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "drev/base/xml.h"
 #include "drev/rules/form/case_controls.h"
+#include "drev/storage/case_numbers.h"
+#include "drev/storage/drev_main.h"
 #include "drev/test/errors.h"
+#include "drev/test/temp_folder.h"
 #include "case_tab_test_support.h"
 
 namespace drev::rules::testing {
@@ -314,6 +319,135 @@ TEST_F(FormCaseCommandsTest, RemovingACaseOfCasesInAnyOrderLeavesEachANumberOfIt
             }
         } while (std::next_permutation(order.begin(), order.end()));
     }
+}
+
+// Case numbers as a received file may hold them: 1 … n in any order, with gaps (small ones,
+// or anywhere in the 1 … 32767 the open keeps), the top among them, all at the top, or the
+// top and the bottom taken.
+std::vector<int> generatedNumbering(std::mt19937& random) {
+    constexpr int kTop = 32767;
+    const int count = 1 + static_cast<int>(random() % 4);
+    std::vector<int> numbers;
+    const auto unique = [&](int number) {
+        if (std::find(numbers.begin(), numbers.end(), number) == numbers.end()) numbers.push_back(number);
+    };
+    switch (random() % 6) {
+        case 0: for (int k = 1; k <= count; ++k) unique(k); break;
+        case 1: while (static_cast<int>(numbers.size()) < count) unique(1 + static_cast<int>(random() % (2 * count))); break;
+        case 2: while (static_cast<int>(numbers.size()) < count) unique(1 + static_cast<int>(random() % kTop)); break;
+        case 3:
+            unique(kTop);
+            while (static_cast<int>(numbers.size()) < count) unique(1 + static_cast<int>(random() % kTop)); break;
+        case 4: for (int k = 0; k < count; ++k) unique(kTop - k); break;
+        default:
+            unique(kTop);
+            for (int k = 1; static_cast<int>(numbers.size()) < count; ++k) unique(k);
+            break;
+    }
+    std::shuffle(numbers.begin(), numbers.end(), random);
+    return numbers;
+}
+
+// Whichever case numbers the open kept, adding a case (with or without the water data) gives
+// it a number of its own within 1 … 32767: one above the largest, or past 32767 the lowest
+// free one. It becomes the current case, the list names it, and the project saves to a file
+// that opens again with every case's number. Before, a case added after case 32767 took
+// 32768, which the save cannot write and the open refuses, and one added from the defaults
+// took the number of cases plus one, which a case numbered with a gap may already hold.
+TEST_F(FormCaseCommandsTest, AnAddedCaseTakesANumberOfItsOwnThatTheOpenKeeps) {
+    drev::test::TempFolder folder("drev-case", "saved");
+    std::mt19937 random(93);
+    for (int trial = 0; trial < 24; ++trial) {
+        const std::vector<int> numbering = generatedNumbering(random);
+        const MsgResult carryOver = trial % 2 == 0 ? MsgResult::Yes : MsgResult::No;
+        const int count = static_cast<int>(numbering.size());
+        const std::string named = ::testing::PrintToString(numbering) +
+                                  (carryOver == MsgResult::Yes ? " carrying over" : " from the defaults");
+        form = std::make_unique<frmEntry>();
+        auto project = defaultProject(count);
+        for (int k = 1; k <= count; ++k) project->Proj_Cases()->Item(k)->ItemNum(numbering[static_cast<std::size_t>(k - 1)]);
+        load(project);
+        state().userSelected(rules::form::entry_window::CaseList, static_cast<int>(random() % count));
+        prompts.messages.clear();
+        try {
+            add(carryOver);
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << named << ": the add failed: " << error.what();
+            continue;
+        }
+
+        if (project->Proj_Cases()->Count() != count + 1) {
+            ADD_FAILURE() << named << ": " << project->Proj_Cases()->Count() << " cases after the add";
+            continue;
+        }
+        const std::vector<int> after = numbers();
+        const int added = after.back();
+        const int largest = *std::max_element(numbering.begin(), numbering.end());
+        int expected = largest + 1;
+        if (largest == 32767)
+            for (expected = 1; std::find(numbering.begin(), numbering.end(), expected) != numbering.end(); ++expected) {}
+        EXPECT_EQ(added, expected) << named;
+        EXPECT_GE(added, 1) << named;
+        EXPECT_LE(added, 32767) << named;
+        EXPECT_EQ(std::count(after.begin(), after.end(), added), 1) << named;
+        EXPECT_EQ(rules::state().CurCase, count + 1) << named;
+        EXPECT_EQ(text(rules::form::entry_window::CaseList), std::to_string(added)) << named;
+        EXPECT_EQ(prompts.messages.size(), 1u) << named;   // the carry-over question alone
+
+        const std::string path = folder.file("plant" + std::to_string(trial) + ".drev");
+        try {
+            if (!storage::cDREVMain().SaveProject(project, path)) {
+                ADD_FAILURE() << named << ": not saved";
+                continue;
+            }
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << named << ": the save failed: " << error.what();
+            continue;
+        }
+        storage::state().ProjectFile = path;
+        prompts.messages.clear();
+        const auto reopened = storage::cDREVMain().GetProject();
+        if (!reopened) {
+            ADD_FAILURE() << named << ": the saved file does not open"
+                          << (prompts.messages.empty() ? "" : ": " + prompts.messages[0].text);
+            continue;
+        }
+        std::vector<int> kept;
+        for (const auto& item : *reopened->Proj_Cases()) kept.push_back(item->ItemNum());
+        EXPECT_EQ(kept, after) << named;
+    }
+}
+
+// A project holding a case of every number from 1 to 32767 takes no further case: the add
+// says why in the user's words and changes nothing, and so does a case from the defaults.
+TEST_F(FormCaseCommandsTest, AProjectWithEveryCaseNumberTakenTakesNoFurtherCase) {
+    SetRegistryValue(kMainSection, "MaxNumCase", "40000");
+    auto project = defaultProject(1);
+    for (int number = 2; number <= 32767; ++number) {
+        auto item = std::make_shared<model::cDREVProjItem>();
+        item->ItemNum(number);
+        project->Proj_Cases()->Add(item);
+    }
+    EXPECT_EQ(storage::NewCaseNumber(*project), std::nullopt);
+    load(project);
+    rules::state().ProjChanged = false;
+    prompts.messages.clear();
+    state().userClicked(ControlId{"mnuOptCaseAdd", -1});
+    EXPECT_EQ(project->Proj_Cases()->Count(), 32767);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, storage::NoCaseNumberLeftText);
+    EXPECT_EQ(prompts.messages[0].title, storage::state().AppTitle);
+    EXPECT_FALSE(rules::state().ProjChanged);
+
+    prompts.messages.clear();
+    EXPECT_FALSE(InitProjectFromDefaults(project, true, false));
+    EXPECT_EQ(project->Proj_Cases()->Count(), 32767);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, storage::NoCaseNumberLeftText);
+
+    // One number freed (case 40 gone): that is the next case's.
+    project->Proj_Cases()->Remove(40);
+    EXPECT_EQ(storage::NewCaseNumber(*project), 40);
 }
 
 TEST_F(FormCaseCommandsTest, NoToTheQuestionOrNoChosenCaseRemovesNothing) {

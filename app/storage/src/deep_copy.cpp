@@ -10,6 +10,7 @@
 #include "drev/base/error.h"
 #include "drev/base/ole_date.h"
 #include "drev/model/model.h"
+#include "drev/storage/case_numbers.h"
 
 namespace drev::storage {
 namespace {
@@ -202,11 +203,12 @@ void CopyCase(const std::shared_ptr<model::cDREVProjItem>& Source, const std::sh
 std::shared_ptr<model::cDREVProjItem> AddCopyOfCase(const std::shared_ptr<model::cDREVProject>& Project,
                                                     const std::shared_ptr<model::cDREVProjItem>& Source) {
     required(Project, "project", "AddCopyOfCase");
-    const std::int32_t largest = Project->GetMaxCaseNum();
+    const auto number = NewCaseNumber(*Project);
+    if (!number) raise(err::Overflow, NoCaseNumberLeftText, "AddCopyOfCase");
     auto copy = std::make_shared<model::cDREVProjItem>();
     CopyCase(Source, copy);
     copy->Parent_ID(Project->ID());
-    copy->ItemNum(largest + 1);
+    copy->ItemNum(*number);
     Project->Proj_Cases()->Add(copy);
     return copy;
 }

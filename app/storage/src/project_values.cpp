@@ -5,7 +5,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -19,6 +18,7 @@
 #include "drev/base/plant_limits.h"
 #include "drev/base/text.h"
 #include "drev/model/model.h"
+#include "drev/storage/case_numbers.h"
 #include "drev/storage/drev_main.h"
 #include "drev/storage/feed_shares.h"
 #include "drev/storage/numbers.h"
@@ -195,9 +195,9 @@ std::string unshownValueOf(std::string_view table, std::string_view field, Field
     const StorageState& lists = storage::state();
     if (table == "tblDREVCases") {
         if (field == "Case_Num") {
-            if (whole >= 1 && whole <= std::numeric_limits<std::int16_t>::max()) return {};
-            return "; a case number is a whole number from 1 to " +
-                   std::to_string(std::numeric_limits<std::int16_t>::max()) + ".";
+            if (CaseNumberInRange(whole)) return {};
+            return "; a case number is a whole number from " + std::to_string(LeastCaseNumber) + " to " +
+                   std::to_string(LargestCaseNumber) + ".";
         }
         if (field == "Scaling_Membrane" && whole != 0 && whole != 1)
             return "; the membrane is 0 (Reverse Osmosis) or 1 (Nanofiltration).";

@@ -1,8 +1,9 @@
 // Adding, removing and renumbering the cases of the project on the entry form, and the
 // case buttons' "Update".
 //
-// The case numbers stay equal to the positions 1 … n. An add that fails leaves the
-// project, the case pick list, the current case and the changed flag as they were.
+// A case joins as the last case, numbered by NewCaseNumber (drev/storage/case_numbers.h). An add that
+// fails leaves the project, the case pick list, the current case and the changed flag as
+// they were.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -15,6 +16,7 @@
 #include "drev/rules/configuration/configuration_tab.h"
 #include "drev/rules/form/form_pick_list.h"
 #include "drev/rules/settings/settings.h"
+#include "drev/storage/case_numbers.h"
 #include "drev/storage/deep_copy.h"
 #include "drev/storage/default_data.h"
 #include "drev/storage/pick_list.h"
@@ -81,6 +83,11 @@ void CaseEditing::mnuOptCaseAdd_Click() {
                           MsgButtons::OK, MsgIcon::None, storage::state().AppTitle);
         return;
     }
+    // A project with every case number taken takes no further case.
+    if (!storage::NewCaseNumber(*project)) {
+        prompts().message(storage::NoCaseNumberLeftText, MsgButtons::OK, MsgIcon::None, storage::state().AppTitle);
+        return;
+    }
     const bool carryOver = prompts().message("Carry over all water data?", MsgButtons::YesNo, MsgIcon::None,
                                              "Use Same Water Feeding Data") == MsgResult::Yes;
     const std::int16_t currentBefore = rules::state().CurCase;
@@ -120,11 +127,13 @@ void CaseEditing::mnuOptCaseAdd_Click() {
         }
     }
 
-    rules::state().CurCase = static_cast<std::int16_t>(cases->Item(cases->Count())->ItemNum());
-    form_.state.addItem(entry_window::CaseList, std::to_string(rules::state().CurCase));
+    // The current case is the new one, by its place (the last); the list names it by its number.
+    const std::int32_t added = cases->Item(cases->Count())->ItemNum();
+    rules::state().CurCase = static_cast<std::int16_t>(cases->Count());
+    form_.state.addItem(entry_window::CaseList, std::to_string(added));
     rules::state().ProjChanged = true;
     FormPickList caseList(form_.state, entry_window::CaseList);
-    storage::SelectComboItemByIndex(caseList, rules::state().CurCase, "");
+    storage::SelectComboItemByIndex(caseList, static_cast<std::int16_t>(added), "");
     if (form_.state.at("SSTab1").value == TabScaling && !form_.currentCase()->EnterIons())
         form_.state.setValue(ControlId{"SSTab1", -1}, TabFeed);
 }

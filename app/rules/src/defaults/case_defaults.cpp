@@ -16,6 +16,7 @@
 #include "drev/rules/defaults/default_feed_water.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/model/model.h"
+#include "drev/storage/case_numbers.h"
 #include "drev/storage/deep_copy.h"
 #include "drev/storage/drev_main.h"
 #include "drev/storage/element_assignment.h"
@@ -212,7 +213,9 @@ std::shared_ptr<model::cDREVProjItem> buildDefaultCase(model::cDREVProject& proj
     item->Dosing_Chem()->RName(rules::state().Defaults.DefDosingChem != 0 ? "HCl" : "H2SO4");
     item->Dosing_Chem()->ID(main.GetDescID(storage::state().DosingChemList, item->Dosing_Chem()->RName()));
     item->AcidAdded()->Value(rules::state().Defaults.DefAcidDose);
-    item->ItemNum(project.Proj_Cases()->Count() + 1);
+    const auto number = storage::NewCaseNumber(project);
+    if (!number) raise(err::Overflow, storage::NoCaseNumberLeftText, kSource);
+    item->ItemNum(*number);
     item->System()->ID(1);
     item->System()->SName("User System");
     detail::BuildCaseFeedAnalysis(*item, units, sums);

@@ -53,9 +53,10 @@ namespace drev::storage {
 void CopyCase(const std::shared_ptr<model::cDREVProjItem>& Source, const std::shared_ptr<model::cDREVProjItem>& Target);
 
 // Add Case carrying over the water data: a copy of the case (CopyCase) joins the project as
-// its last case, numbered one above the project's largest case number and owned by the
-// project (Parent_ID). The project joins the copy only once it is complete, so a failing
-// copy leaves the project as it was. Returns the new case.
+// its last case, numbered by NewCaseNumber (case_numbers.h; a project with every number
+// taken fails with NoCaseNumberLeftText) and owned by the project (Parent_ID). The project
+// joins the copy only once it is complete, so a failing copy leaves the project as it was.
+// Returns the new case.
 std::shared_ptr<model::cDREVProjItem> AddCopyOfCase(const std::shared_ptr<model::cDREVProject>& Project,
                                                     const std::shared_ptr<model::cDREVProjItem>& Source);
 

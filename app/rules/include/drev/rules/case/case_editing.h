@@ -5,8 +5,8 @@
 // switching of tabs.
 //
 // Every edit of the project information goes straight into the project lent to the form
-// (frmEntry::CurrentProject) and marks it changed (rules::state().ProjChanged). Case numbers equal the
-// cases' positions 1 … n; rules::state().CurCase is the position of the case shown.
+// (frmEntry::CurrentProject) and marks it changed (rules::state().ProjChanged). A case is named by
+// its number (case_numbers.h); rules::state().CurCase is the position of the case shown.
 #include <cstdint>
 #include <functional>
 #include <memory>

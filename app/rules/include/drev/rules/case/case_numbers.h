@@ -4,7 +4,8 @@
 // with their own numbers, which need not be 1, 2, 3 … in that order (a file that lists
 // case 2 before case 1, or numbers its cases 1, 4, 7): every list of the cases (the entry
 // form's case list, the File menu's case entries) holds them in the project's order, each
-// named by its number, so that its entry k (from 0) is the case at place k + 1.
+// named by its number, so that its entry k (from 0) is the case at place k + 1. The range of
+// a case number and the number a new case takes: drev/storage/case_numbers.h.
 #include <cstdint>
 #include <memory>
 #include <optional>

@@ -34,7 +34,8 @@ inline constexpr double kScalingNotRunMark = -50;
 //               1); false: a case for an open project, whose unit set is kept.
 //   FromSettings  must be true (the analyst from the settings); the legacy mode that took
 //               the analyst from the default data is not offered and fails like any error.
-// On success the project holds the new case as its last case, numbered count + 1, and the
+// On success the project holds the new case as its last case, numbered by NewCaseNumber
+// (drev/storage/case_numbers.h; a project with every number taken fails), and the
 // project's unit set name, flow, pressure and temperature units and analyst are those of
 // the settings; the result is true. On any failure (an element product the configuration
 // lacks, a species the component table lacks, a carbonate equilibrium that fails, a
