@@ -61,8 +61,10 @@ constexpr int kCount = 40;
 // recycle held to a concentrate the run did not have, which a look told as "Error #:103"
 // (930639); a pass 1 that gives no concentrate under the pass recycle, told so at a look
 // (930008); a file listing case 2 before case 1, whose entry form showed case 1 under the
-// case list's entry "2" (959230, the first such file from CI's seed on).
-constexpr std::array<std::uint64_t, 5> kFoundSeeds = {930624, 930639, 930980, 930008, 959230};
+// case list's entry "2" (959230, the first such file from CI's seed on); a feed water's
+// number dropped before the feed water is copied thousands of times, which stopped the
+// generator itself (956047).
+constexpr std::array<std::uint64_t, 6> kFoundSeeds = {930624, 930639, 930980, 930008, 959230, 956047};
 
 std::uint64_t fromEnvironment(const char* name, std::uint64_t otherwise) {
     const char* value = std::getenv(name);
@@ -116,6 +118,33 @@ TEST_F(ProjectPropertyTest, EveryGeneratedProjectFileIsRefusedInTheUsersWordsOrK
     if (count >= kCount) {
         EXPECT_GE(kept, count / 5);
         EXPECT_LT(kept, count);
+    }
+}
+
+// The generator makes a file of every seed, whatever file its earlier changes left to the
+// later ones: a field, a row or a feed water's analysis dropped before a change that reads
+// or copies it (956047: a feed water's number dropped, then the feed water copied thousands
+// of times). A range of seeds around that one; DREV_GENERATOR_SEED and DREV_GENERATOR_COUNT
+// walk others without the property.
+TEST_F(ProjectPropertyTest, TheGeneratorMakesAFileOfEverySeed) {
+    const fs::path source(DREV_SOURCE_DIR);
+    const drev::test::ProjectGenerator generator(drev::test::ProjectGenerator::SourcesOf(source),
+                                                 storage::state().DataFolder, source);
+    ASSERT_GE(generator.baseCount(), 20u) << "the samples and the fixtures";
+    const std::uint64_t first = fromEnvironment("DREV_GENERATOR_SEED", 955900);
+    const std::uint64_t count = fromEnvironment("DREV_GENERATOR_COUNT", 200);
+    const fs::path file = folder.path() / "generated.drev";
+    for (std::uint64_t seed = first; seed < first + count; ++seed) {
+        drev::test::Choices choices(seed);
+        drev::test::GeneratedProject made;
+        try {
+            made = generator.generate(choices);
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << "seed " << seed << ": the generator failed: " << error.what();
+            continue;
+        }
+        EXPECT_FALSE(made.entries.empty()) << "seed " << seed << ": " << made.description();
+        EXPECT_TRUE(made.write(file)) << "seed " << seed << ": " << made.description();
     }
 }
 

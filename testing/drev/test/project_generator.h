@@ -17,6 +17,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -243,11 +244,15 @@ private:
         for (auto part = parts.rbegin(); part != parts.rend(); ++part) text += (text.empty() ? "" : ", ") + *part;
         return text.empty() ? "project" : text;
     }
-    static void set(xml::Node row, const char* field, const std::string& value, std::vector<std::string>& log) {
+    // A field of a row set to `value`; a row without the field (dropped by an earlier change)
+    // keeps lacking it. The field, or none.
+    static xml::Node assign(xml::Node row, const char* field, const std::string& value) {
         xml::Node element = row ? row.firstChildElement(field) : xml::Node();
-        if (!element) return;
-        element.setText(value);
-        log.push_back(placeOf(element) + " = \"" + value + "\"");
+        if (element) element.setText(value);
+        return element;
+    }
+    static void set(xml::Node row, const char* field, const std::string& value, std::vector<std::string>& log) {
+        if (const xml::Node element = assign(row, field, value)) log.push_back(placeOf(element) + " = \"" + value + "\"");
     }
     static double number(const xml::Node& row, const char* field) {
         const xml::Node element = row ? row.firstChildElement(field) : xml::Node();
@@ -257,6 +262,12 @@ private:
         } catch (const std::exception&) {
             return 0;
         }
+    }
+    // A field's number as a whole number, within what a number of a row (a case's or feed
+    // water's) can hold whatever an earlier change wrote there ("1e300", "inf", none: 0).
+    static long long whole(double value) {
+        constexpr double most = 2147483647.0;
+        return std::isfinite(value) ? static_cast<long long>(std::clamp(value, -most, most)) : 0;
     }
     static std::string text(double value) {
         char buffer[32];
@@ -509,34 +520,33 @@ private:
         const auto next = [&](const char* field) {
             double most = 0;
             for (const xml::Node& sibling : siblings) most = std::max(most, number(sibling, field));
-            return std::to_string(static_cast<long long>(most) + 1);
+            return std::to_string(whole(most) + 1);
         };
-        std::vector<std::string> ignored;
-        if (row.isElementNamed("tblDREVCases")) set(row, "Case_Num", next("Case_Num"), ignored);
-        if (row.isElementNamed("tblDREVCaseFeed")) set(row, "Water_ID", next("Water_ID"), ignored);
+        if (row.isElementNamed("tblDREVCases")) assign(row, "Case_Num", next("Case_Num"));
+        if (row.isElementNamed("tblDREVCaseFeed")) assign(row, "Water_ID", next("Water_ID"));
         if (row.isElementNamed("tblDREVSysPasses")) {
             // Later passes keep their places: the copy stands right after its original.
             for (std::size_t k = 0; k < siblings.size(); ++k) {
-                set(siblings[k], "Pass_Num", std::to_string(k + 1), ignored);
-                set(siblings[k], "Pass_ID", std::to_string(k + 1), ignored);
+                assign(siblings[k], "Pass_Num", std::to_string(k + 1));
+                assign(siblings[k], "Pass_ID", std::to_string(k + 1));
             }
-            set(row, "Pass_Name", "Pass " + std::to_string(place), ignored);
+            assign(row, "Pass_Name", "Pass " + std::to_string(place));
             for (std::size_t k = static_cast<std::size_t>(place); k < siblings.size(); ++k)
-                set(siblings[k], "Pass_Name", "Pass " + std::to_string(k + 1), ignored);
+                assign(siblings[k], "Pass_Name", "Pass " + std::to_string(k + 1));
             // Its feed the permeate of the pass before it, at its own recovery; no recycle.
             if (place > 1) {
                 const double feed = number(siblings[static_cast<std::size_t>(place - 2)], "Perm_Flow");
-                set(row, "Feed_Flow", text(feed), ignored);
-                set(row, "Perm_Flow", text(feed * number(row, "Recovery")), ignored);
-                set(row, "Set_Value", text(feed * number(row, "Recovery")), ignored);
-                set(row, "SideStream", "0", ignored);
-                set(row, "RecircOption", "0", ignored);
+                assign(row, "Feed_Flow", text(feed));
+                assign(row, "Perm_Flow", text(feed * number(row, "Recovery")));
+                assign(row, "Set_Value", text(feed * number(row, "Recovery")));
+                assign(row, "SideStream", "0");
+                assign(row, "RecircOption", "0");
             }
         }
         if (row.isElementNamed("tblDREVSysStages")) {
             for (std::size_t k = 0; k < siblings.size(); ++k) {
-                set(siblings[k], "Stage_Num", std::to_string(k + 1), ignored);
-                set(siblings[k], "SName", "Stage " + std::to_string(k + 1), ignored);
+                assign(siblings[k], "Stage_Num", std::to_string(k + 1));
+                assign(siblings[k], "SName", "Stage " + std::to_string(k + 1));
             }
         }
     }
@@ -566,8 +576,9 @@ private:
         for (int k = 1; k <= count; ++k) {
             last = CopyRowAfter(last);
             for (const xml::Node& conc : rowsOf(last, "tblDREVCaseFeedConc")) xml::Node(conc).remove();
-            last.firstChildElement("Water_ID").setText(std::to_string(static_cast<long long>(most) + k));
-            last.firstChildElement("Fraction").setText("0");
+            // A field the original lacks (an earlier change dropped it) the copies lack too.
+            assign(last, "Water_ID", std::to_string(whole(most) + k));
+            assign(last, "Fraction", "0");
         }
         log.push_back(placeOf(feed) + " copied " + std::to_string(count) + " times without its analysis, of no share");
     }
