@@ -739,5 +739,40 @@ TEST_F(ProjectRoundTripTest, EveryTdsTheFeedTabTakesIsOneTheOpenTakes) {
     }
 }
 
+
+// Every other number field of the Feed tab, in the entry mode that shows it, typed at
+// numbers of every size and sign (the ends of the ranges of a water's temperature, pH,
+// flow and share among them) and left, then File > Save: whatever the field takes, the
+// saved file opens again.
+TEST_F(ProjectRoundTripTest, EveryNumberAFeedFieldTakesIsSavedInAFileThatOpensAgain) {
+    const xml::Document sample = documentOf(fs::path(DREV_SOURCE_DIR) / "data/samples/brackish_one_pass.drev");
+    const std::vector<double> numbers = {-1e300, -1.0, -1e-300, 0.0, 14.0, 65.0, 100.5, 1e300};
+    struct Field {
+        form::NamedControl control;
+        bool ionsEntered;
+    };
+    for (const Field& field : {Field{form::feed_tab::FeedTemperature, false},
+                               Field{form::feed_tab::FeedFlow, false}, Field{form::feed_tab::FeedTemperature, true},
+                               Field{form::feed_tab::FeedPH, true}, Field{form::feed_tab::FeedPercent, true}}) {
+        xml::Document document = sample.clone();
+        document.selectSingleNode("//tblDREVCases/EnterIons").setText(field.ionsEntered ? "1" : "0");
+        for (const double number : numbers) {
+            const std::string text = storage::ShowPlainNumber(number);
+            whileShown = [&](form::frmEntry& form) {
+                form.state.userSetValue({"SSTab1", -1}, form::TabFeed);
+                form.state.userTyped(field.control, text);
+                form.state.userLeaves(field.control);
+                form.state.userClicked({"mnuFileSave", -1});
+            };
+            const fs::path edited = projectFile(document, "typed.drev");
+            ASSERT_FALSE(openAndSave(edited).refused);
+            whileShown = nullptr;
+            const Outcome outcome = openAndSave(edited);
+            EXPECT_FALSE(outcome.refused) << field.control.objectName << (field.ionsEntered ? " (ions)" : " (TDS)") << " = "
+                                          << text << ": " << outcome.refusal;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace drev::rules::testing
