@@ -21,12 +21,14 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "drev/base/error.h"
+#include "drev/base/plant_limits.h"
 #include "drev/base/text.h"
 #include "drev/base/xml.h"
 #include "drev/rules/case/case_editing.h"
@@ -34,8 +36,10 @@
 #include "drev/rules/form/case_controls.h"
 #include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/form/entry_form.h"
+#include "drev/rules/form/feed_controls.h"
 #include "drev/storage/drev_main.h"
 #include "drev/storage/element_assignment.h"
+#include "drev/storage/numbers.h"
 #include "drev/storage/project_field_words.h"
 #include "drev/storage/project_schema_types.h"
 #include "drev/storage/zip_file.h"
@@ -683,6 +687,91 @@ TEST_F(SavedAgainstOpened, WhatTheOpenRewritesIsAccepted) {
     EXPECT_EQ(changes(caseless, saved), std::vector<std::string>()) << "a file without a case";
     project(saved).selectSingleNode("Project_Name").setText("Another well");
     EXPECT_EQ(changes(caseless, saved).size(), 1u) << "a file without a case whose name changed";
+}
+
+// ---------------------------------------------------------------- what the entry form takes
+
+// A TDS typed on the Feed tab of a case entered as a TDS, at every edge of what the
+// dissolved solids of a water can be and at numbers of every size and sign drawn from a
+// fixed seed, then File > Save: the field takes a number the open takes (the saved file
+// opens again, holding it) and refuses, with a message, one the open would refuse (the
+// file holds the TDS it held).
+TEST_F(ProjectRoundTripTest, EveryTdsTheFeedTabTakesIsOneTheOpenTakes) {
+    xml::Document sample = documentOf(fs::path(DREV_SOURCE_DIR) / "data/samples/brackish_one_pass.drev");
+    sample.selectSingleNode("//tblDREVCases/EnterIons").setText("0");
+    const fs::path file = projectFile(sample, "tds.drev");
+    const auto tdsIn = [](const fs::path& saved) {
+        return drev::test::fileNumber(documentOf(saved).selectSingleNode("//tblDREVCases/TDS").text());
+    };
+    const double heldTds = tdsIn(file).value();
+    const plant_limits::Span range = plant_limits::DissolvedSolidsMgL;
+    std::vector<double> typed = {range.lowest, std::nextafter(range.lowest, -1.0), -1.0, 1e-12,
+                                 999999.5, range.highest, range.highest + 1.0, 1e300};
+    std::mt19937 draw(93);
+    std::uniform_real_distribution<double> exponent(-6.0, 9.0);
+    for (int k = 0; k < 12; ++k) typed.push_back((k % 3 == 0 ? -1.0 : 1.0) * std::pow(10.0, exponent(draw)));
+    for (const double tds : typed) {
+        const std::string text = storage::ShowPlainNumber(tds);
+        const double read = storage::ReadNumber(text).value();
+        whileShown = [&](form::frmEntry& form) {
+            form.state.userSetValue({"SSTab1", -1}, form::TabFeed);
+            form.state.userTyped(form::feed_tab::Tds, text);
+            form.state.userLeaves(form::feed_tab::Tds);
+            form.state.userClicked({"mnuFileSave", -1});
+        };
+        const fs::path edited = projectFile(sample, "tds.drev");
+        Outcome outcome = openAndSave(edited);
+        ASSERT_FALSE(outcome.refused) << outcome.refusal;
+        const bool refusedByTheField =
+            std::any_of(prompts.messages.begin(), prompts.messages.end(),
+                        [](const auto& message) { return message.text.rfind("The TDS must be ", 0) == 0; });
+        whileShown = nullptr;
+        outcome = openAndSave(edited);
+        EXPECT_FALSE(outcome.refused) << "TDS " << text << " typed and saved: " << outcome.refusal;
+        if (range.holds(read)) {
+            EXPECT_FALSE(refusedByTheField) << "TDS " << text;
+            // A TDS of 0 leaves the analysis as it was (no sodium chloride is written).
+            if (read > 0.0) EXPECT_EQ(tdsIn(edited), read) << "TDS " << text;
+        } else {
+            EXPECT_TRUE(refusedByTheField) << "TDS " << text;
+            EXPECT_EQ(tdsIn(edited), heldTds) << "TDS " << text;
+        }
+    }
+}
+
+
+// Every other number field of the Feed tab, in the entry mode that shows it, typed at
+// numbers of every size and sign (the ends of the ranges of a water's temperature, pH,
+// flow and share among them) and left, then File > Save: whatever the field takes, the
+// saved file opens again.
+TEST_F(ProjectRoundTripTest, EveryNumberAFeedFieldTakesIsSavedInAFileThatOpensAgain) {
+    const xml::Document sample = documentOf(fs::path(DREV_SOURCE_DIR) / "data/samples/brackish_one_pass.drev");
+    const std::vector<double> numbers = {-1e300, -1.0, -1e-300, 0.0, 14.0, 65.0, 100.5, 1e300};
+    struct Field {
+        form::NamedControl control;
+        bool ionsEntered;
+    };
+    for (const Field& field : {Field{form::feed_tab::FeedTemperature, false},
+                               Field{form::feed_tab::FeedFlow, false}, Field{form::feed_tab::FeedTemperature, true},
+                               Field{form::feed_tab::FeedPH, true}, Field{form::feed_tab::FeedPercent, true}}) {
+        xml::Document document = sample.clone();
+        document.selectSingleNode("//tblDREVCases/EnterIons").setText(field.ionsEntered ? "1" : "0");
+        for (const double number : numbers) {
+            const std::string text = storage::ShowPlainNumber(number);
+            whileShown = [&](form::frmEntry& form) {
+                form.state.userSetValue({"SSTab1", -1}, form::TabFeed);
+                form.state.userTyped(field.control, text);
+                form.state.userLeaves(field.control);
+                form.state.userClicked({"mnuFileSave", -1});
+            };
+            const fs::path edited = projectFile(document, "typed.drev");
+            ASSERT_FALSE(openAndSave(edited).refused);
+            whileShown = nullptr;
+            const Outcome outcome = openAndSave(edited);
+            EXPECT_FALSE(outcome.refused) << field.control.objectName << (field.ionsEntered ? " (ions)" : " (TDS)") << " = "
+                                          << text << ": " << outcome.refusal;
+        }
+    }
 }
 
 }  // namespace

@@ -534,11 +534,19 @@ bool afterSaveQuestion(Walker& walker, const Action& action, const StepOutcome& 
     return true;
 }
 
+// The opening words of the open's refusal of a project file.
+constexpr const char* kOpenRefused = "Error in GetProject() routine loading the project file: ";
+
 void open(Walker& walker, const Action& action) {
     walker.drev.menu(windowOnTop(walker), {"mnuFile", "mnuFileOpen"});
     const StepOutcome outcome = walker.answerWhatComes(action);
     if (!afterSaveQuestion(walker, action, outcome, "File > Open")) return;
     if (!outcome.openedDialog) walker.fail("File > Open opens a project", "File > Open showed no file dialog");
+    // Every project file of the walk is one the program wrote, or a copy of one: the open
+    // keeps it. A refusal would leave the former project open under its own file.
+    for (const std::string& message : outcome.messages)
+        if (message.rfind(kOpenRefused, 0) == 0)
+            walker.fail("the program opens every project file it wrote", action.describe() + " was refused: " + message);
     walker.drev.modal(kEntryForm);
     walker.noteOpened(walker.home.projects() / action.target);
     walker.noteFormLoaded();

@@ -532,6 +532,16 @@ TEST(Walk, AnotherProgramsSaveOfANewProjectIsOneThisProgramWouldWrite) {
                           "copyopen\telsewhere/walk-11.drev\t\tCancel\twalk-13.drev"});
 }
 
+// A TDS of -1 typed on the Feed tab was stored and saved, and the open refused the file:
+// opening a copy of it elsewhere left the original the open project, and the next save
+// wrote the original's file. The field refuses what the open refuses, the copy opens and
+// its save writes the copy.
+TEST(Walk, ATdsTheFeedTabTakesIsOneTheOpenOfACopyTakes) {
+    replayHolds(96000165, {"tab\tScaling\t\t\t", "enter\ttxtFeed_1\t-1\tYes\t",
+                           "saveas\tmnuFile/mnuFileSaveAs\t\t\twalk-3.drev", "tab\tConfiguration\t\t\t",
+                           "copyopen\telsewhere/walk-3.drev\t\tNo\twalk-5.drev", "save\tmnuFile/mnuFileSave\t\t\twalk-6.drev"});
+}
+
 // A file received and opened, then the same sample received again under the name of the
 // open project's file: the walk wrote over the open project's file, which is another
 // program's save that the walk did not expect. Not over the open project's own file: the

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "drev/base/plant_limits.h"
 #include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/form/feed_controls.h"
 #include "drev/rules/feed/feed_tab.h"
@@ -31,6 +32,12 @@ constexpr double kTemperatureStep = 0.1;
 
 constexpr const char* kPercentageOutOfRange =
     "The feed percentage must be between 0 and 100. The entry was not stored.";
+
+// The TDS typed outside what the dissolved solids of a water can be.
+std::string tdsOutOfRange() {
+    return "The TDS must be " +
+           storage::RangeText(plant_limits::DissolvedSolidsMgL, " mg/l") + ". The entry was not stored.";
+}
 
 }  // namespace
 
@@ -85,8 +92,8 @@ void FeedFieldsPanel::txtFeed_KeyPress(int index, int& keyAscii) {
     }
     switch (index) {
     case Tds:
-        if (item()->EnterIons()) keyAscii = 0;
-        else applyTDS();
+        // A refused TDS keeps the focus, showing the stored one again.
+        if (item()->EnterIons() || !applyTDS()) keyAscii = 0;
         break;
     case FeedTemperature:
     case FeedPercent:
@@ -103,6 +110,7 @@ void FeedFieldsPanel::txtFeed_KeyPress(int index, int& keyAscii) {
 bool FeedFieldsPanel::txtFeed_LostFocus(int index) {
     switch (index) {
     case Tds:
+        // A refused TDS is shown as stored: leaving the field goes on.
         applyTDS();
         return true;
     case FeedTemperature:
@@ -120,16 +128,25 @@ bool FeedFieldsPanel::txtFeed_LostFocus(int index) {
 
 // ---------------------------------------------------------------- TDS
 
-void FeedFieldsPanel::applyTDS() {
-    const auto tds = ReadNumber(text(feed_tab::Tds));
+bool FeedFieldsPanel::applyTDS() {
+    const auto tds = storage::ReadField(kFeedFields, Tds, text(feed_tab::Tds));
     auto caseItem = item();
-    if (!tds || caseItem->EnterIons()) return;
+    if (!tds.isNumber() || caseItem->EnterIons()) return true;
     auto blend = caseItem->WaterFed();
-    blend->TDS()->Value(*tds);
-    tab_.feedWater().ResetFeedToNaCl(*tds);
+    if (!tds.accepted()) {
+        {
+            const OnlyShowing showing(form_.CurrentProject);
+            show(feed_tab::Tds, blend->TDS()->Value());
+        }
+        prompts().message(tdsOutOfRange(), MsgButtons::OK, MsgIcon::None);
+        return false;
+    }
+    blend->TDS()->Value(tds.value);
+    tab_.feedWater().ResetFeedToNaCl(tds.value);
     tab_.ionGrid().ComputeIonTableValues(blend);
     tab_.ionGrid().SumFeedIonConcentrations();
     tab_.ionGrid().refreshIonGrid();
+    return true;
 }
 
 // ---------------------------------------------------------------- temperature

@@ -27,7 +27,9 @@ public:
     void WarnMultiFeedTemperature(double temperature, bool showWarning);
 
 private:
-    void applyTDS();
+    // The typed TDS stored as the blend's, as sodium chloride; false when the text is a
+    // number the TDS cannot take (refused with a message, the stored TDS shown again).
+    bool applyTDS();
     bool checkFeedTemperature();
     void checkFeedPercentage();
 };

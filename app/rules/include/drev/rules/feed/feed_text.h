@@ -4,6 +4,7 @@
 // its ion table.
 #include <string>
 
+#include "drev/base/plant_limits.h"
 #include "drev/rules/form/feed_controls.h"
 #include "drev/storage/feed_shares.h"
 #include "drev/storage/numbers.h"
@@ -24,10 +25,11 @@ enum FeedField : int {
 
 // One row per field. A text that is no number is left as typed and nothing is stored;
 // the temperature's range is the unit's (CheckFeedTemperature), the share's message and
-// the pH's restored value are the tab's own.
+// the pH's restored value are the tab's own. The TDS takes what the dissolved solids of a
+// water can be, as the open takes it, so that a saved TDS opens again.
 inline constexpr storage::NumberField<FeedField> kFeedFields[] = {
     {SystemTemperature, "0.0"},
-    {Tds, storage::NumberForm::magnitude()},
+    {Tds, storage::NumberForm::magnitude(), storage::NumberRange::of(plant_limits::DissolvedSolidsMgL)},
     {FeedTemperature, "0.0"},
     {FeedFlow, storage::NumberForm::magnitude()},
     {FeedPercent, storage::SharePercentForm, storage::SharePercentRange},
