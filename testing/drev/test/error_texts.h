@@ -78,10 +78,14 @@ inline std::string NotInUserWords(const std::string& text, const std::string& ti
          R"(negative power|Negative number to a fractional power) \([^)]*\))",
          "it is the arithmetic's own error text"},
     };
+    // A file's path is the user's words whatever its folders are called (a temporary
+    // folder's random name, a folder named like code): the rules read the text without it.
+    static const std::regex path(R"((?:[A-Za-z]:)?[^\s"'()]*[/\\][^\s"'()]*)");
+    const std::string withoutPaths = std::regex_replace(trimmed, path, "(a file)");
     for (const Rule& rule : rules) {
         const std::regex pattern(rule.pattern);
         std::smatch found;
-        if (std::regex_search(trimmed, found, pattern)) {
+        if (std::regex_search(withoutPaths, found, pattern)) {
             const std::string word = found.str();
             // Units and chemistry that contain such runs are the user's words.
             static const char* const words[] = {"kWh", "mEq", "meqL"};

@@ -102,13 +102,19 @@ TEST(Walk, EveryInternalErrorTextBreaksTheUsersWords) {
     }
     for (const char* alone : {"Error #9", "Err # 9", "Error #: 1012", "Err #"})
         EXPECT_NE(test::NotInUserWords(alone, "DREV"), "") << alone;
+    // A name of the code beside a path is still caught.
+    for (const char* named : {"The file /tmp/plant.drev holds no Fed_Adjusted.", "soluteVector of C:\\a\\b.drev"})
+        EXPECT_NE(test::NotInUserWords(named, "DREV"), "") << named;
     for (const char* words :
          {"The case cannot be calculated:\r\nCase 1, pass 1: the pass recycle (\"Pass 2 Conc. to Pass 1 Feed\") is "
           "switched on, but its \"Recycle Flow\" is 0; enter a flow above 0 (Max gives the largest) or switch the "
           "recycle off.",
           "Error on scaling calculation (Error #:105)\r\nThe scaling recovery leaves no concentrate to judge.",
           "Case 1 could not be calculated: DREV failed while it wrote the reports, on a fault of its own. The log file "
-          "keeps its details."})
+          "keeps its details.",
+          // Paths name the user's folders, whatever they are called.
+          "The project file /tmp/drev-journey-mNsoHs/projects/elsewhere/walk-3.drev could not be opened.",
+          "\"C:\\Users\\aB\\my_Plants\\plant_A.drev\" is not a project file."})
         EXPECT_EQ(test::NotInUserWords(words, "DREV"), "") << words;
 }
 
