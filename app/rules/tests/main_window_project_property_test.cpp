@@ -63,8 +63,10 @@ constexpr int kCount = 40;
 // (930008); a file listing case 2 before case 1, whose entry form showed case 1 under the
 // case list's entry "2" (959230, the first such file from CI's seed on); a feed water's
 // number dropped before the feed water is copied thousands of times, which stopped the
-// generator itself (956047).
-constexpr std::array<std::uint64_t, 6> kFoundSeeds = {930624, 930639, 930980, 930008, 959230, 956047};
+// generator itself (956047); a pass 1 whose file holds a pump set point apart from the
+// permeate flow its tab shows, calculated to the set point (940549, the first such file
+// from CI's seed on, after 10,550 inputs).
+constexpr std::array<std::uint64_t, 7> kFoundSeeds = {930624, 930639, 930980, 930008, 959230, 956047, 940549};
 
 std::uint64_t fromEnvironment(const char* name, std::uint64_t otherwise) {
     const char* value = std::getenv(name);
@@ -495,6 +497,81 @@ TEST_F(ProjectPropertyTest, WatersAtTheLimitOfTheDissolvedSolidsAreRefusedOrSave
     EXPECT_GT(kept, 0);
     EXPECT_GT(keptNearLimit, 0) << "waters within a milligram of the limit kept";
     EXPECT_GT(refused, 0);
+}
+
+// A pass pump's set point (Set_Value) is shown nowhere: the Configuration tab shows the pass's
+// feed flow, permeate flow and recovery, and the form sets the set point to feed × recovery
+// at each entry. Files hold any set point beside them (an older version's, a hand's, a
+// converter's), also beside a permeate flow apart from feed × recovery, with any pass
+// recycle option and flow, one pass or two, the second added as the pass count's arrow adds
+// it: each is calculated to the permeate flow its tab shows.
+// Before, the run controlled the feed pump to the stored set point (a pass 1 shown giving
+// 112.5 m3/h was calculated giving 2.5).
+TEST_F(ProjectPropertyTest, EachPassIsCalculatedToThePermeateFlowItsTabShowsWhateverSetPointItsFileHolds) {
+    const fs::path samples = fs::path(DREV_SOURCE_DIR) / "data/samples";
+    // Pass pumps of a set feed pressure, whose permeate flow the run controls to the set point.
+    std::vector<xml::Document> bases;
+    for (const char* sample : {"seawater.drev", "two_pass_blending.drev"})
+        bases.push_back(round_trip::documentOf(samples / sample));
+    const auto text = [](double value) {
+        char written[32];
+        std::snprintf(written, sizeof written, "%.15g", value);
+        return std::string(written);
+    };
+    const auto number = [](const xml::Node& row, const char* field) {
+        return drev::test::fileNumber(row.firstChildElement(field).text()).value_or(0.0);
+    };
+    const auto set = [](const xml::Node& row, const char* field, const std::string& value, std::string& description) {
+        row.firstChildElement(field).setText(value);
+        description += std::string(", ") + field + " " + value;
+    };
+    for (std::uint64_t seed = 0; seed < 8; ++seed) {
+        drev::test::Choices choices(932000 + seed);
+        xml::Document document = bases[seed % bases.size()].clone();
+        const xml::Node item = document.selectSingleNode("/dataroot/tblDREVProject/tblDREVCases");
+        std::vector<xml::Node> passes = round_trip::rowsOf(item, "tblDREVSysPasses");
+        std::string description = "seed " + std::to_string(seed);
+        // Pass 2 as the pass count's arrow adds it: fed by pass 1's permeate at pass 1's
+        // recovery, its set point its permeate, no recycle.
+        if (passes.size() == 1 && seed % 4 == 2) {
+            xml::Node second = drev::test::CopyRowAfter(passes.front());
+            const double feed = number(passes.front(), "Perm_Flow"), permeate = feed * number(second, "Recovery");
+            std::string ignored;
+            for (const auto& [field, value] : std::vector<std::pair<const char*, std::string>>{
+                     {"Pass_Num", "2"}, {"Pass_ID", "2"}, {"Pass_Name", "Pass 2"}, {"Feed_Flow", text(feed)},
+                     {"Perm_Flow", text(permeate)}, {"Set_Value", text(permeate)}, {"RecircOption", "1"},
+                     {"SideStream", "0"}})
+                set(second, field, value, ignored);
+            description += ", pass 2 added";
+            passes = round_trip::rowsOf(item, "tblDREVSysPasses");
+        }
+        // Pass 1's recycle: every option, a hidden one with any flow; the one shown with a
+        // flow the form takes. (The open refuses a recycle flow of one pass: no concentrate
+        // of a second pass gives it.)
+        const xml::Node first = passes.front();
+        const std::string option = choices.of(std::vector<std::string>{"0", "1", "2", "3"});
+        set(first, "RecircOption", option, description);
+        set(first, "SideStream",
+            passes.size() == 1 ? std::string("0")
+            : option == "2"    ? choices.of(std::vector<std::string>{"0", "0.001", "1"})
+                            : choices.of(std::vector<std::string>{"0", "0.001", "5", text(number(first, "Feed_Flow")), "1e6"}),
+            description);
+        // Pass 1's permeate flow apart from its feed flow × recovery, as a file may hold it:
+        // the tab shows it.
+        if (seed % 3 == 1) set(first, "Perm_Flow", text(number(first, "Perm_Flow") * 0.9), description);
+        // Each pass's set point at its edges and at the values of the flows beside it.
+        for (const xml::Node& pass : passes) {
+            const double permeate = number(pass, "Perm_Flow"), feed = number(pass, "Feed_Flow");
+            set(pass, "Set_Value",
+                choices.of(std::vector<std::string>{"0", "-1", "1e-9", text(permeate / 45), text(permeate * 0.999),
+                                                    text(permeate * 2), text(feed), "1e6", "1e250"}),
+                description);
+        }
+        const fs::path file = projectFile(document, "set_point.drev");
+        const property::Verdict verdict = hold(file);
+        ASSERT_FALSE(verdict.refused) << description << ": " << verdict.refusal;
+        EXPECT_TRUE(verdict.problems.empty()) << description << property::describe(verdict);
+    }
 }
 
 }  // namespace

@@ -54,6 +54,10 @@ private:
     bool ready_ = false;
 };
 
+// How near a pass's permeate flow comes to its pump's set point when the run reaches it:
+// |set point − flow| / (set point + flow), the engine's test of the "tolerance" of 0.01 %.
+constexpr double kSetPointTolerance = 0.0001;
+
 // What the engineer entered of the passes that the engine phase writes over: the flows and
 // recovery of each pass (its flow specification), its feed pump's pressure and each
 // stage's booster pressure, in the user's units. A run that fails after the engine phase
@@ -235,6 +239,23 @@ std::string SetpointBelowRestLine(const model::cDREVProject& project, const mode
 void CalculateSystem(const std::shared_ptr<model::cDREVProjItem>& item, xml::Document& results, UserHost* host,
                      bool* inEngineUnits) {
     if (!item) raise(err::ObjectNotSet, "There is no case to calculate.", "CalculateSystem");
+    // Each pass's feed pump is controlled to its set point, which is shown nowhere: the one
+    // an entry gave it (feed flow × recovery) or that a run reached (the permeate flow it
+    // left). A set point that a file holds apart from both is none of the program's: the
+    // pump is controlled to the permeate flow the Configuration tab shows.
+    for (const auto& pass : *item->System()->Passes()) {
+        const auto permeate = pass->permeate_stream()->Flow();
+        const auto setPoint = pass->Pump()->Set_Point();
+        const auto near = [](double a, double b) {
+            return std::fabs(a - b) <= kSetPointTolerance * (std::fabs(a) + std::fabs(b));
+        };
+        const double held = setPoint->Value();
+        if (near(held, permeate->Value()) || near(held, pass->feed_stream()->Flow()->Value() * pass->Recovery())) continue;
+        setPoint->Value(permeate->Value());
+        setPoint->Unit(permeate->Unit());
+        setPoint->Unit_Index(permeate->Unit_Index());
+        setPoint->CV(permeate->CV());
+    }
     storage::ConvertProjectToCalcUnits(item);
     if (inEngineUnits) *inEngineUnits = true;
 

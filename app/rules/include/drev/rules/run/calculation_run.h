@@ -117,7 +117,9 @@ void ReblendCalculationFeed(const std::shared_ptr<model::cDREVProjItem>& item, c
 
 // ======== 2. engine (calculation_run.cpp)
 
-// The case in the engine's units; every pass whose first stage's booster pump pressure is
+// Each pass pump's set point the pass's permeate flow where the case holds one apart from
+// both the flow and feed flow × recovery (a set point none of the program's); the case in
+// the engine's units; every pass whose first stage's booster pump pressure is
 // above 0 gets a pass pump pressure of 0; every pump's power 0 (the bridge writes the power
 // of each pump that runs); the flow network; the stream IDs; the runtime
 // bridge calculates the system and writes the results back. `results` receives the
