@@ -54,9 +54,10 @@
 //    at what the pump gave (a recovery of 100.00 % and a permeate flow of the whole feed
 //    where the first stage takes it all), while the case keeps what was entered, its
 //    recovery (99.50 %) and the permeate flow of that recovery, which the entry form shows
-//    and the file saves. Neither is compared with the report (formBreaches), nor the pass's
-//    permeate flow balanced with its feed and concentrate on the case (caseBreaches); its
-//    stages, vessels and elements balance as every other's.
+//    and the file saves, its concentrate the rest of its feed. Neither is compared with the
+//    report (formBreaches), and on the case the pass balances in flow alone (caseBreaches):
+//    its waters' solutes are those the pump gave. Its stages, vessels and elements balance
+//    as every other's.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -742,9 +743,16 @@ inline Breaches caseBreaches(model::cDREVProjItem& item, const std::set<int>& mi
         tds(*pass->feed_stream(), p + " feed");
         tds(*pass->permeate_stream(), p + " permeate");
         tds(*pass->Concentrate_Stream(), p + " concentrate");
-        if (!missed.count(pass->ID()))
+        if (!missed.count(pass->ID())) {
             balance({pass->feed_stream().get()}, {pass->permeate_stream().get(), pass->Concentrate_Stream().get()}, p,
                     Carbonate::ReEquilibrated, loopInflows(*pass->Convergences()));
+        } else {
+            // The flows entered balance; the solutes are those the pump gave.
+            const double in = pass->feed_stream()->Flow()->Value();
+            const double out = pass->permeate_stream()->Flow()->Value() + pass->Concentrate_Stream()->Flow()->Value();
+            if (std::fabs(in - out) > tolerance.relative * std::max(std::fabs(in), std::fabs(out)) + tolerance.absolute)
+                found.push_back(p + ": feed flow " + number(in) + ", permeate and concentrate " + number(out));
+        }
         nodes(*pass->Convergences(), *pass->Divergences(), p);
         for (const auto& stage : *pass->Stages()) {
             const std::string s = p + ", stage " + std::to_string(stage->ID());

@@ -90,13 +90,15 @@ public:
         }
     }
     // The permeate flow entered of the passes `missed` (numbered from 1), the partner of
-    // their recovery that their feed pumps' set points aim at. Their pump pressure stays the
-    // run's, as every pass's does, and their set point was never moved by the run.
+    // their recovery that their feed pumps' set points aim at, and with it their concentrate
+    // flow, the rest of their feed (as a project file read gives it). Their pump pressure
+    // stays the run's, as every pass's does, and their set point was never moved by the run.
     void keepEnteredPermeate(const std::vector<std::int16_t>& missed) const {
         for (const std::int16_t number : missed)
             if (number >= 1 && static_cast<std::size_t>(number) <= passes_.size()) {
                 const Pass& kept = passes_[static_cast<std::size_t>(number) - 1];
                 kept.pass->permeate_stream()->Flow()->Value(kept.permeate);
+                kept.pass->Concentrate_Stream()->Flow()->Value(kept.pass->feed_stream()->Flow()->Value() - kept.permeate);
             }
     }
 
