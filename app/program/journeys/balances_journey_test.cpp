@@ -97,29 +97,44 @@ TEST(Journey, ABlendFlowChangedAndCalculatedAgainShowsTheProductOfTheNewBlend) {
     EXPECT_FALSE(changed.passes.empty());
 }
 
+// "Perform Calculations" of the brackish sample's pass at 99.5 %: the run tells that the
+// feed pump cannot meet it (its notice answered OK), and shows the reports; any other
+// message (a refusal) fails the journey.
+std::pair<fs::path, fs::path> calculateMissingTheSetPoint(Driver& drev, const Widget& form, const std::string& run) {
+    calculateFromConfiguration(drev, form);
+    if (!calculationAsks(drev, form)) throw JourneyFailure(run + ": the run told no missed set point");
+    const std::string notice = answerMessage(drev, "OK");
+    if (notice.rfind("Pass 1: the feed pump cannot bring the permeate flow", 0) != 0)
+        throw JourneyFailure(run + ": the run said: " + notice);
+    return drev.waitForReports();
+}
+
 // The brackish sample's pass at 99.5 %: the feed pump cannot meet it (its notice answered),
 // the first stage takes the whole feed, and stage 2, which receives no water, shows none in
 // its row and in each of its elements' rows; the reports obey the laws of a calculation
-// (Driver::waitForReports).
+// (Driver::waitForReports). Calculated again with nothing changed, and saved and calculated
+// in a new start of the program, the design gives the same figures: the saved file holds
+// the recovery entered and its permeate flow (feed × recovery), not the permeate flow of
+// the whole feed that the pump gave, which the next run refused ("the permeate flow 200 gpm
+// is not below the feed flow 200 gpm").
 TEST(Journey, AStageThatReceivesNoWaterShowsNoneInItsElements) {
     Home home;
     earlierStart(home);
     const fs::path sample = copySample("brackish_one_pass.drev", home.projects());
+    const fs::path saved = home.projects() / "pass at 99.5 percent.drev";
+    const fs::path first = home.projects().parent_path() / "first run";
+    const fs::path fresh = home.projects().parent_path() / "opened fresh";
     home.start({sample.string()}, [&](Driver& drev) {
-        const Widget form = entryForm(drev);
+        Widget form = entryForm(drev);
         drev.showTab(form, "Configuration");
         const Widget recovery = drev.child(form, rules::form::configuration_tab::Recovery);
         drev.click(recovery);
         drev.type(recovery, "99.5");
         drev.leave(recovery);
         drev.settle();
-        calculateFromConfiguration(drev, form);
-        if (calculationAsks(drev, form)) {
-            const std::string notice = answerMessage(drev, "OK");
-            if (notice.rfind("Pass 1: the feed pump cannot bring the permeate flow", 0) != 0)
-                throw JourneyFailure("the run said: " + notice);
-        }
-        const figures::Report report = figures::readDetailedReport(drev.waitForReports().first);
+        const auto reports = calculateMissingTheSetPoint(drev, form, "the first run");
+        keep(reports, first);
+        const figures::Report report = figures::readDetailedReport(reports.first);
         if (report.passes.empty() || report.passes[0].stages.size() != 2)
             throw JourneyFailure("the report shows no pass of two stages");
         const figures::Stage& second = report.passes[0].stages[1];
@@ -130,9 +145,34 @@ TEST(Journey, AStageThatReceivesNoWaterShowsNoneInItsElements) {
             EXPECT_EQ(element.feedFlow.text, "0.00");
             EXPECT_EQ(element.permeateFlow.text, "0.00");
         }
-        drev.menu(reopenEntryForm(drev), {"mnuFile", "mnuExit"});
+        // Again, with nothing changed.
+        form = reopenEntryForm(drev);
+        const figures::Report again = figures::readDetailedReport(calculateMissingTheSetPoint(drev, form, "the second run").first);
+        for (const std::string& differing : drev::test::laws::differingFigures(report, again))
+            ADD_FAILURE() << "first run | second run: " << differing;
+        form = reopenEntryForm(drev);
+        saveAs(drev, form, saved);
+        drev.menu(form, {"mnuFile", "mnuExit"});
         exitProgram(drev, "No");
     });
+    const xml::Document document = xml::Document::parse(projectDocument(saved));
+    const auto number = [&](const std::string& field) {
+        const xml::Node node = document.selectSingleNode("//tblDREVCases[1]/tblDREVSysPasses[1]/" + field);
+        if (!node) throw JourneyFailure(saved.string() + " holds no " + field);
+        return ReadLeadingNumber(node.text());
+    };
+    EXPECT_NEAR(number("Recovery"), 0.995, 1e-12);
+    EXPECT_NEAR(number("Perm_Flow"), number("Feed_Flow") * 0.995, 1e-9 * number("Feed_Flow"));
+    EXPECT_NEAR(number("Set_Value"), number("Perm_Flow"), 1e-9 * number("Feed_Flow")) << "the feed pump's set point";
+    // The saved design calculated in a new start: the same figures.
+    home.start({saved.string()}, [&](Driver& drev) {
+        const Widget form = entryForm(drev);
+        keep(calculateMissingTheSetPoint(drev, form, "opened fresh"), fresh);
+        exitProgram(drev, "No");
+    });
+    for (const std::string& differing : drev::test::laws::differingFigures(figures::readDetailedReport(first / "detailed.html"),
+                                                                           figures::readDetailedReport(fresh / "detailed.html")))
+        ADD_FAILURE() << "first run | opened fresh: " << differing;
 }
 
 // The brackish sample opened and saved, a feed temperature typed on the "Feed" tab and

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -130,8 +131,13 @@ protected:
         if (!form->CalcDone) return {};
         const std::string base = project->Proj_Cases()->Item(1)->ResultFileName();
         const test::figures::ShownCase reports = test::figures::readReports(base + ".html", base + "Overview.html");
+        // The passes whose feed pump the run told missed its set point keep what was entered.
+        std::set<int> missed;
+        for (const auto& message : prompts.messages)
+            if (const std::optional<int> pass = laws::passMissingItsSetPoint(message.text)) missed.insert(*pass);
         for (const std::string& breach : laws::reportBreaches(reports)) ADD_FAILURE() << what << ": " << breach;
-        for (const std::string& breach : laws::caseBreaches(*project->Proj_Cases()->Item(1))) ADD_FAILURE() << what << ": " << breach;
+        for (const std::string& breach : laws::caseBreaches(*project->Proj_Cases()->Item(1), missed))
+            ADD_FAILURE() << what << ": " << breach;
         // What the "Configuration" tab shows of each pass afterwards.
         for (int pass = 1; lookAtTheForm && pass <= static_cast<int>(reports.detailed.passes.size()); ++pass) {
             show(project);
@@ -141,7 +147,8 @@ protected:
                 if (state().at("txtSysCfg", k).visible) fields["txtSysCfg_" + std::to_string(k)] = text("txtSysCfg", k);
             for (const char* label : {"LabelFeed", "LabelBlend"}) toolTips[label] = state().at(label).toolTip;
             for (const std::string& breach :
-                 laws::formBreaches(reports.detailed, pass, fields, toolTips, storage::state().NumberLocale.decimalSeparator))
+                 laws::formBreaches(reports.detailed, pass, fields, toolTips, storage::state().NumberLocale.decimalSeparator,
+                                    missed.count(pass) > 0))
                 ADD_FAILURE() << what << ", pass " << pass << " shown: " << breach;
         }
         return reports.detailed;
@@ -467,6 +474,48 @@ TEST_F(BalancesTable, StagesThatReceiveNoWaterShowNoneAnywhere) {
                     EXPECT_EQ(element.feedFlow.text, "0.00") << recovery << " %, stage " << stage.name;
                     EXPECT_EQ(element.permeateFlow.text, "0.00") << recovery << " %, stage " << stage.name;
                 }
+        if (HasFailure()) return;
+    }
+}
+
+// A pass whose feed pump missed its set point is calculated again alike: the brackish
+// sample's pass at a recovery drawn where its feed pump cannot meet it (99.5 to 99.7 %: the
+// first stage takes the whole feed, or the flow steps past the set point), calculated,
+// calculated again with nothing changed, and saved and opened fresh and calculated. The run
+// tells the missed set point each time and none refuses ("the permeate flow 200 gpm is not
+// below the feed flow 200 gpm"); each gives the figures of the first; the reports show the
+// pass at what the pump gave, while the case keeps the recovery entered and its permeate
+// flow (feed × recovery), which the form shows and the file saves.
+TEST_F(BalancesTable, APassWhosePumpMissedItsSetPointIsCalculatedAgainAlike) {
+    Draws draws(drawnSeed(93506));
+    constexpr int kDraws = 3;
+    for (int d = 0; d < kDraws; ++d) {
+        const double recovery = draws.pick(std::vector<double>{99.5, 99.6, 99.7});
+        const std::string what = "brackish_one_pass.drev, pass 1 at " + shown(recovery) + " %";
+        SCOPED_TRACE(what);
+        auto project = openProject(sampleFile("brackish_one_pass.drev").string());
+        ASSERT_TRUE(project);
+        show(project);
+        choosePass(1);
+        type(ct::Recovery, shown(recovery));
+        auto told = [&] {
+            for (const auto& message : prompts.messages)
+                if (laws::passMissingItsSetPoint(message.text) == 1) return true;
+            return false;
+        };
+        const Report first = calculate(project, false, what);
+        ASSERT_FALSE(first.passes.empty());
+        ASSERT_TRUE(told()) << "the feed pump met its set point";
+        // The case keeps the design: the recovery entered and its permeate flow.
+        auto pass = item(project).System()->Passes()->Item(1);
+        EXPECT_NEAR(pass->Recovery(), recovery / 100, 1e-12);
+        const double feed = pass->feed_stream()->Flow()->Value();
+        EXPECT_NEAR(pass->permeate_stream()->Flow()->Value(), feed * recovery / 100, 1e-9 * feed);
+        const Report again = calculate(project, false, what + ", again");
+        EXPECT_TRUE(told()) << "again: the feed pump met its set point";
+        for (const std::string& differing : laws::differingFigures(first, again))
+            ADD_FAILURE() << "first | again: " << differing;
+        expectSameAsFresh(project, first, false, what);
         if (HasFailure()) return;
     }
 }

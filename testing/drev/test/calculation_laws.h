@@ -49,12 +49,23 @@
 //  - the entry form's "Conc. TDS Ratio" is the pass recycle flow over the pass feed flow
 //    (txtSysCfg_7 and _8), while the report's "Pass 2 concentrate TDS / pass 1 feed TDS" is a
 //    ratio of TDS.
+//  - a pass whose feed pump missed its set point (the run told "Pass 1: the feed pump
+//    cannot bring the permeate flow …"; passMissingItsSetPoint): the reports show the pass
+//    at what the pump gave (a recovery of 100.00 % and a permeate flow of the whole feed
+//    where the first stage takes it all), while the case keeps what was entered, its
+//    recovery (99.50 %) and the permeate flow of that recovery, which the entry form shows
+//    and the file saves, its concentrate the rest of its feed. Neither is compared with the
+//    report (formBreaches), and on the case the pass balances in flow alone (caseBreaches):
+//    its waters' solutes are those the pump gave. Its stages, vessels and elements balance
+//    as every other's.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -558,6 +569,15 @@ inline Breaches reportBreaches(const std::filesystem::path& detailed, const std:
     }
 }
 
+// The pass a message of a run names as one whose feed pump missed its set point ("Pass 1:
+// the feed pump cannot bring the permeate flow …"); none for any other message.
+inline std::optional<int> passMissingItsSetPoint(const std::string& message) {
+    static const std::regex missed(R"(^Pass ([0-9]+): the feed pump cannot bring the permeate flow )");
+    std::smatch pass;
+    if (!std::regex_search(message, pass, missed)) return std::nullopt;
+    return std::stoi(pass[1].str());
+}
+
 // ------------------------------------------------------------------ the entry form
 
 // A number as a field shows it, in the user's region: its value and half a unit in its
@@ -587,9 +607,11 @@ inline constexpr double kPumpsClose = 1e-3;
 // What the "Configuration" tab shows of pass `pass` after the calculation the reports
 // come from, against the reports: its fields by name ("txtSysCfg_15") and the flow
 // diagram's tool tips by control name ("LabelFeed"). Fields that show a value defined
-// otherwise (see the file's head) are not compared.
+// otherwise (see the file's head) are not compared; `missedSetPoint`: the run told that the
+// pass's feed pump missed its set point.
 inline Breaches formBreaches(const figures::Report& report, int pass, const std::map<std::string, std::string>& fields,
-                             const std::map<std::string, std::string>& toolTips, char decimalSeparator) {
+                             const std::map<std::string, std::string>& toolTips, char decimalSeparator,
+                             bool missedSetPoint = false) {
     Breaches found;
     if (pass < 1 || pass > static_cast<int>(report.passes.size())) return found;
     const Pass& p = report.passes[static_cast<std::size_t>(pass - 1)];
@@ -608,9 +630,9 @@ inline Breaches formBreaches(const figures::Report& report, int pass, const std:
         if (const auto f = fields.find(name); f != fields.end()) compare(name, f->second, shown, what);
     };
     const Water* permeate = p.stream(Role::PassPermeate);
-    field("txtSysCfg_1", permeate ? &permeate->flow : nullptr, "pass permeate flow");
+    if (!missedSetPoint) field("txtSysCfg_1", permeate ? &permeate->flow : nullptr, "pass permeate flow");
     if (const Water* feed = ReportLaws::passFeed(p)) field("txtSysCfg_2", &feed->flow, "pass feed flow");
-    field("txtSysCfg_3", p.item("Recovery"), "pass recovery");
+    if (!missedSetPoint) field("txtSysCfg_3", p.item("Recovery"), "pass recovery");
     field("txtSysCfg_13", p.item("SystemRecovery"), "system recovery");
     field("txtSysCfg_14", p.item("FeedFlow"), "system feed flow");
     field("txtSysCfg_15", p.item("BlendedPermeateFlow"), "system permeate flow");
@@ -639,8 +661,10 @@ inline Breaches formBreaches(const figures::Report& report, int pass, const std:
 // total); flow and each conserved species balance over every blend and split point,
 // element, vessel, stage (Num_PVs vessels), pass and the system, within 1e-6 (1 % in a
 // design with a recycle; conservation.h), the total carbonate only where no water of the
-// balance had its carbonate equilibrium set again after the run.
-inline Breaches caseBreaches(model::cDREVProjItem& item) {
+// balance had its carbonate equilibrium set again after the run. `missed`: the passes
+// (numbered from 1) whose feed pump the run told missed its set point, which keep the
+// permeate flow entered (see the file's head).
+inline Breaches caseBreaches(model::cDREVProjItem& item, const std::set<int>& missed = {}) {
     Breaches found;
     auto system = item.System();
     // The recycles the flow network made of the case's settings.
@@ -719,8 +743,16 @@ inline Breaches caseBreaches(model::cDREVProjItem& item) {
         tds(*pass->feed_stream(), p + " feed");
         tds(*pass->permeate_stream(), p + " permeate");
         tds(*pass->Concentrate_Stream(), p + " concentrate");
-        balance({pass->feed_stream().get()}, {pass->permeate_stream().get(), pass->Concentrate_Stream().get()}, p,
-                Carbonate::ReEquilibrated, loopInflows(*pass->Convergences()));
+        if (!missed.count(pass->ID())) {
+            balance({pass->feed_stream().get()}, {pass->permeate_stream().get(), pass->Concentrate_Stream().get()}, p,
+                    Carbonate::ReEquilibrated, loopInflows(*pass->Convergences()));
+        } else {
+            // The flows entered balance; the solutes are those the pump gave.
+            const double in = pass->feed_stream()->Flow()->Value();
+            const double out = pass->permeate_stream()->Flow()->Value() + pass->Concentrate_Stream()->Flow()->Value();
+            if (std::fabs(in - out) > tolerance.relative * std::max(std::fabs(in), std::fabs(out)) + tolerance.absolute)
+                found.push_back(p + ": feed flow " + number(in) + ", permeate and concentrate " + number(out));
+        }
         nodes(*pass->Convergences(), *pass->Divergences(), p);
         for (const auto& stage : *pass->Stages()) {
             const std::string s = p + ", stage " + std::to_string(stage->ID());

@@ -63,7 +63,10 @@ constexpr double kSetPointTolerance = 0.0001;
 // stage's booster pressure, in the user's units. A run that fails after the engine phase
 // began puts them back, so that the next run starts from the design, not from the failed
 // run's results (a feed pump that missed its set point left a permeate flow of 0, which
-// the next run refused).
+// the next run refused). A run that completes keeps the permeate flow entered of each pass
+// whose feed pump missed its set point: the flow the pump gave is the reports' (a whole
+// feed of 200 gpm given for a recovery of 99.5 % left a permeate flow equal to the feed,
+// which the next run, and the saved file opened again, refused).
 class EnteredPasses {
 public:
     explicit EnteredPasses(model::cDREVProjItem& item) {
@@ -85,6 +88,18 @@ public:
             for (std::size_t s = 0; s < kept.boosters.size() && static_cast<std::int32_t>(s) < stages->Count(); ++s)
                 stages->Item(static_cast<std::int32_t>(s) + 1)->BoosterPump()->Pressure()->Value(kept.boosters[s]);
         }
+    }
+    // The permeate flow entered of the passes `missed` (numbered from 1), the partner of
+    // their recovery that their feed pumps' set points aim at, and with it their concentrate
+    // flow, the rest of their feed (as a project file read gives it). Their pump pressure
+    // stays the run's, as every pass's does, and their set point was never moved by the run.
+    void keepEnteredPermeate(const std::vector<std::int16_t>& missed) const {
+        for (const std::int16_t number : missed)
+            if (number >= 1 && static_cast<std::size_t>(number) <= passes_.size()) {
+                const Pass& kept = passes_[static_cast<std::size_t>(number) - 1];
+                kept.pass->permeate_stream()->Flow()->Value(kept.permeate);
+                kept.pass->Concentrate_Stream()->Flow()->Value(kept.pass->feed_stream()->Flow()->Value() - kept.permeate);
+            }
     }
 
 private:
@@ -281,21 +296,25 @@ void CalculateSystem(const std::shared_ptr<model::cDREVProjItem>& item, xml::Doc
     bridge->RunSysCalc(system, results, host);
 }
 
-void TellMissedSetpoints(const model::cDREVProject& project, model::cDREVProjItem& item,
-                         const xml::Document& results, UserHost* host) {
+std::vector<std::int16_t> TellMissedSetpoints(const model::cDREVProject& project, model::cDREVProjItem& item,
+                                             const xml::Document& results, UserHost* host) {
     std::optional<PromptsHost> programHost;
     if (!host) host = &programHost.emplace(prompts());
     auto passes = item.System()->Passes();
     std::vector<std::string> refused;
+    std::vector<std::int16_t> told;
     for (const runtime::MissedSetpoint& missed : runtime::MissedSetpoints(results)) {
         if (missed.pass < 1 || missed.pass > passes->Count()) continue;
         model::cSystemPass& pass = *passes->Item(missed.pass);
         if (missed.above.measured && missed.above.pressure == 0)
             refused.push_back(SetpointBelowRestLine(project, item, pass, missed));
-        else
+        else {
             host->notify(MissedSetpointNotice(project, pass, missed));
+            told.push_back(missed.pass);
+        }
     }
     if (!refused.empty()) raise(err::InvalidArgument, RefusalText(kCalculationRefused, refused), "CalculateCase");
+    return told;
 }
 
 namespace {
@@ -329,6 +348,7 @@ bool CalculateCase(const CalculationRequest& request) {
     // post-run phase's conversion back; only then does a failure convert it back.
     bool inEngineUnits = false;
     std::optional<EnteredPasses> entered;
+    std::vector<std::int16_t> missedSetpoints;
     bool engineBegan = false;
     bool reportsBegan = false;
     // What the run is doing, for a fault that has no words of its own.
@@ -348,7 +368,7 @@ bool CalculateCase(const CalculationRequest& request) {
             engineBegan = true;
             doing = "while it calculated the plant";
             CalculateSystem(item, results, nullptr, &inEngineUnits);
-            TellMissedSetpoints(*request.project, *item, results);
+            missedSetpoints = TellMissedSetpoints(*request.project, *item, results);
         }
         RequirePermeate(*item);
         doing = "while it completed the results";
@@ -362,6 +382,8 @@ bool CalculateCase(const CalculationRequest& request) {
             if (e.Number != err::FileAccess || !ReadOnlyReportsFolder()) throw;
             throw Error(e.Number, e.Description + ReadOnlyReportsFolderAdvice(), e.Source);
         }
+        // The reports show what the pumps gave; the case keeps the design.
+        entered->keepEnteredPermeate(missedSetpoints);
         if (boronRemoved) ReblendCalculationFeed(item, request.ions);
         window.ready();
         rules::state().ProjChanged = true;

@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "drev/base/fault_words.h"
 #include "drev/base/xml.h"
@@ -134,9 +135,10 @@ void CalculateSystem(const std::shared_ptr<model::cDREVProjItem>& item, xml::Doc
 // in the user's words: MissedSetpointNotice. A set point below the flow the pass gives
 // with its feed pump at rest is refused instead (error 5 under kCalculationRefused,
 // SetpointBelowRestLine): that run's pump stood at 0, which the next run would take for
-// a pass without a feed pump.
-void TellMissedSetpoints(const model::cDREVProject& project, model::cDREVProjItem& item,
-                         const xml::Document& results, UserHost* host = nullptr);
+// a pass without a feed pump. Returns the numbers of the passes told (their permeate flow
+// is what the pump gave).
+std::vector<std::int16_t> TellMissedSetpoints(const model::cDREVProject& project, model::cDREVProjItem& item,
+                                              const xml::Document& results, UserHost* host = nullptr);
 // In the project's flow and pressure units, the numbers as the "Configuration" tab shows
 // them; the pass's flows in the engine's units. A set point beyond the pump's pressure
 // limit: "Pass 1: the feed pump cannot bring the permeate flow up to its set point of
