@@ -61,6 +61,46 @@ TEST(Journey, AFeedGivenIonByIonAfterATdsAloneKeepsTheTdsOfItsIons) {
     EXPECT_EQ(changedBesideTheDate(ticked, shownAgain), std::vector<std::string>{});
 }
 
+// A TDS typed for a feed given as a TDS alone is saved as typed; a TDS of 0, which a file
+// reads as none, is refused with a message and the case keeps the TDS it held (it was saved
+// as the traces of calcium and carbonate summed, 2.1e-06 mg/L).
+TEST(Journey, ATdsTypedForAFeedGivenAsATdsIsSavedAsTypedAndATdsOf0IsRefused) {
+    Home home;
+    earlierStart(home);
+    const fs::path sample = copySample("brackish_one_pass.drev", home.projects());
+    const fs::path before = home.projects() / "before.drev";
+    const fs::path refused = home.projects() / "refused.drev";
+    const fs::path typed = home.projects() / "typed.drev";
+
+    home.start({sample.string()}, [&](Driver& drev) {
+        Widget form = entryForm(drev);
+        // A case of the defaults: its feed is a TDS alone.
+        drev.click(drev.child(form, rules::form::entry_window::AddCaseButton));
+        EXPECT_EQ(answerMessage(drev, "No"), "Carry over all water data?");
+        drev.showTab(form, "Feed");
+        drev.menu(form, {"mnuFile", "mnuFileSaveAs"});
+        drev.fileDialog(before);
+        drev.settle();
+        drev.enter(drev.child(form, rules::form::feed_tab::Tds), "0");
+        EXPECT_EQ(answerMessage(drev, "OK"),
+                  "The TDS must be above 0 mg/l and below 1000000 mg/l. The entry was not stored.");
+        drev.settle();
+        drev.menu(form, {"mnuFile", "mnuFileSaveAs"});
+        drev.fileDialog(refused);
+        drev.settle();
+        drev.enter(drev.child(form, rules::form::feed_tab::Tds), "0.000001");
+        drev.settle();
+        drev.menu(form, {"mnuFile", "mnuFileSaveAs"});
+        drev.fileDialog(typed);
+        drev.settle();
+        drev.menu(form, {"mnuFile", "mnuExit"});
+        exitProgram(drev, "No");
+    });
+    EXPECT_GT(secondCaseTds(before), 0.0);
+    EXPECT_EQ(secondCaseTds(refused), secondCaseTds(before)) << "the TDS the case held";
+    EXPECT_EQ(secondCaseTds(typed), 1e-6) << "as typed";
+}
+
 TEST(Journey, AFeedTemperatureShowsTheChargeBalanceAndTdsAtThatTemperature) {
     Home home;
     earlierStart(home);

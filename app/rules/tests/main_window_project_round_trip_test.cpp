@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "drev/base/constants.h"
 #include "drev/base/error.h"
 #include "drev/base/plant_limits.h"
 #include "drev/base/text.h"
@@ -44,6 +45,7 @@
 #include "drev/storage/project_schema_types.h"
 #include "drev/storage/zip_file.h"
 #include "drev/test/derived_on_showing.h"
+#include "drev/test/file_number.h"
 #include "drev/test/main_window_test_support.h"
 #include "drev/test/project_document_diff.h"
 #include "drev/test/project_round_trip.h"
@@ -704,7 +706,7 @@ TEST_F(ProjectRoundTripTest, EveryTdsTheFeedTabTakesIsOneTheOpenTakes) {
         return drev::test::fileNumber(documentOf(saved).selectSingleNode("//tblDREVCases/TDS").text());
     };
     const double heldTds = tdsIn(file).value();
-    const plant_limits::Span range = plant_limits::DissolvedSolidsMgL;
+    const plant_limits::Span range = plant_limits::EnteredTotalMgL;
     std::vector<double> typed = {range.lowest, std::nextafter(range.lowest, -1.0), -1.0, 1e-12,
                                  999999.5, range.highest, range.highest + 1.0, 1e300};
     std::mt19937 draw(93);
@@ -730,8 +732,7 @@ TEST_F(ProjectRoundTripTest, EveryTdsTheFeedTabTakesIsOneTheOpenTakes) {
         EXPECT_FALSE(outcome.refused) << "TDS " << text << " typed and saved: " << outcome.refusal;
         if (range.holds(read)) {
             EXPECT_FALSE(refusedByTheField) << "TDS " << text;
-            // A TDS of 0 leaves the analysis as it was (no sodium chloride is written).
-            if (read > 0.0) EXPECT_EQ(tdsIn(edited), read) << "TDS " << text;
+            EXPECT_EQ(tdsIn(edited), read) << "TDS " << text;
         } else {
             EXPECT_TRUE(refusedByTheField) << "TDS " << text;
             EXPECT_EQ(tdsIn(edited), heldTds) << "TDS " << text;
@@ -739,6 +740,49 @@ TEST_F(ProjectRoundTripTest, EveryTdsTheFeedTabTakesIsOneTheOpenTakes) {
     }
 }
 
+
+// A TDS the engineer types on the Feed tab of a case entered as a TDS is an entered value:
+// File > Save writes it as typed, to the digits the file holds, and the file opened again,
+// looked through and saved writes it again. Totals of traces below the chemistry's floors of
+// calcium and carbonate and just above them, of ordinary waters, just under a kilogram in a
+// litre, and drawn from a fixed seed at every size in between, in mg/l, the one
+// concentration unit the tab offers; 0, which the file would read as none, is refused
+// (above).
+TEST_F(ProjectRoundTripTest, ATdsTypedAsATotalIsSavedAsTypedAndOpensToTheSame) {
+    xml::Document sample = documentOf(fs::path(DREV_SOURCE_DIR) / "data/samples/brackish_one_pass.drev");
+    sample.selectSingleNode("//tblDREVCases/EnterIons").setText("0");
+    const auto tdsIn = [](const fs::path& saved) {
+        return drev::test::fileNumber(documentOf(saved).selectSingleNode("//tblDREVCases/TDS").text()).value();
+    };
+    const plant_limits::Span range = plant_limits::EnteredTotalMgL;
+    std::vector<double> typed = {std::nextafter(range.lowest, 1.0), 1e-9, trace::Calcium, 1e-6, trace::All,
+                                 2 * trace::All, 0.001, 0.5, 500.0, 35000, 999999.0, 999999.5,
+                                 std::nextafter(range.highest, 0.0)};
+    std::mt19937 draw(2026);
+    std::uniform_real_distribution<double> exponent(-12.0, 6.0);
+    for (int k = 0; k < 12; ++k) typed.push_back(std::pow(10.0, exponent(draw)));
+    for (const double tds : typed) {
+        // Typed to every digit it has: the field reads back the number itself.
+        const std::string text = drev::test::ShortestNumberText(tds);
+        const double read = storage::ReadNumber(text).value();
+        ASSERT_EQ(read, tds) << text;
+        ASSERT_TRUE(range.holds(read)) << text;
+        whileShown = [&](form::frmEntry& form) {
+            form.state.userSetValue({"SSTab1", -1}, form::TabFeed);
+            form.state.userTyped(form::feed_tab::Tds, text);
+            form.state.userLeaves(form::feed_tab::Tds);
+            form.state.userClicked({"mnuFileSave", -1});
+        };
+        const fs::path edited = projectFile(sample, "total.drev");
+        ASSERT_FALSE(openAndSave(edited).refused) << "TDS " << text;
+        whileShown = nullptr;
+        EXPECT_EQ(tdsIn(edited), read) << "TDS " << text << " typed and saved";
+        const Outcome outcome = openAndSave(edited);
+        ASSERT_FALSE(outcome.refused) << "TDS " << text << ": " << outcome.refusal;
+        EXPECT_TRUE(outcome.problems.empty()) << "TDS " << text << describe(outcome);
+        EXPECT_EQ(tdsIn(edited), read) << "TDS " << text << " opened and saved again";
+    }
+}
 
 // Every other number field of the Feed tab, in the entry mode that shows it, typed at
 // numbers of every size and sign (the ends of the ranges of a water's temperature, pH,

@@ -33,10 +33,10 @@ constexpr double kTemperatureStep = 0.1;
 constexpr const char* kPercentageOutOfRange =
     "The feed percentage must be between 0 and 100. The entry was not stored.";
 
-// The TDS typed outside what the dissolved solids of a water can be.
+// The TDS typed outside what the dissolved solids of a water can be, or of 0.
 std::string tdsOutOfRange() {
     return "The TDS must be " +
-           storage::RangeText(plant_limits::DissolvedSolidsMgL, " mg/l") + ". The entry was not stored.";
+           storage::RangeText(plant_limits::EnteredTotalMgL, " mg/l") + ". The entry was not stored.";
 }
 
 }  // namespace

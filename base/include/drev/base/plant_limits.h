@@ -51,6 +51,10 @@ inline constexpr Span ConcentrationMgL{0.0, true, MostDissolvedMgL, true};
 // The dissolved solids of a water all together, its TDS [mg/L]: below a kilogram in a
 // litre, so that some water is left to hold them (its molalities have a water to count in).
 inline constexpr Span DissolvedSolidsMgL{0.0, true, MostDissolvedMgL, false};
+// A TDS the engineer types for a feed water given as a total: above 0 as well. A total of
+// 0 is none (the water is read as the sum of what it holds), so a typed 0 could not be
+// kept as typed; and no plant is fed water without dissolved solids.
+inline constexpr Span EnteredTotalMgL{0.0, false, MostDissolvedMgL, false};
 // The degasification ahead of a pass: the share of the carbon dioxide removed, or the
 // partial pressure of carbon dioxide [atm] the water is brought to; both from 0 to 1.
 inline constexpr Span Degasification{0.0, true, 1.0, true};

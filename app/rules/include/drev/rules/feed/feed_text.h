@@ -26,10 +26,11 @@ enum FeedField : int {
 // One row per field. A text that is no number is left as typed and nothing is stored;
 // the temperature's range is the unit's (CheckFeedTemperature), the share's message and
 // the pH's restored value are the tab's own. The TDS takes what the dissolved solids of a
-// water can be, as the open takes it, so that a saved TDS opens again.
+// water can be, as the open takes it, so that a saved TDS opens again, and above 0, so that
+// it is saved as typed.
 inline constexpr storage::NumberField<FeedField> kFeedFields[] = {
     {SystemTemperature, "0.0"},
-    {Tds, storage::NumberForm::magnitude(), storage::NumberRange::of(plant_limits::DissolvedSolidsMgL)},
+    {Tds, storage::NumberForm::magnitude(), storage::NumberRange::of(plant_limits::EnteredTotalMgL)},
     {FeedTemperature, "0.0"},
     {FeedFlow, storage::NumberForm::magnitude()},
     {FeedPercent, storage::SharePercentForm, storage::SharePercentRange},
