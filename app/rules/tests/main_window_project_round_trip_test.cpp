@@ -693,18 +693,40 @@ TEST_F(SavedAgainstOpened, WhatTheOpenRewritesIsAccepted) {
 
 // ---------------------------------------------------------------- what the entry form takes
 
+namespace {
+
+// The brackish sample with its feed given as a TDS alone.
+xml::Document totalTdsSample() {
+    xml::Document sample = documentOf(fs::path(DREV_SOURCE_DIR) / "data/samples/brackish_one_pass.drev");
+    sample.selectSingleNode("//tblDREVCases/EnterIons").setText("0");
+    return sample;
+}
+
+// The case's TDS as the saved file holds it [mg/l].
+std::optional<double> tdsIn(const fs::path& saved) {
+    return drev::test::fileNumber(documentOf(saved).selectSingleNode("//tblDREVCases/TDS").text());
+}
+
+// On the Feed tab: `text` typed as the TDS and left, then File > Save.
+std::function<void(form::frmEntry&)> typingTheTds(const std::string& text) {
+    return [text](form::frmEntry& form) {
+        form.state.userSetValue({"SSTab1", -1}, form::TabFeed);
+        form.state.userTyped(form::feed_tab::Tds, text);
+        form.state.userLeaves(form::feed_tab::Tds);
+        form.state.userClicked({"mnuFileSave", -1});
+    };
+}
+
+}  // namespace
+
 // A TDS typed on the Feed tab of a case entered as a TDS, at every edge of what the
 // dissolved solids of a water can be and at numbers of every size and sign drawn from a
 // fixed seed, then File > Save: the field takes a number the open takes (the saved file
 // opens again, holding it) and refuses, with a message, one the open would refuse (the
 // file holds the TDS it held).
 TEST_F(ProjectRoundTripTest, EveryTdsTheFeedTabTakesIsOneTheOpenTakes) {
-    xml::Document sample = documentOf(fs::path(DREV_SOURCE_DIR) / "data/samples/brackish_one_pass.drev");
-    sample.selectSingleNode("//tblDREVCases/EnterIons").setText("0");
+    const xml::Document sample = totalTdsSample();
     const fs::path file = projectFile(sample, "tds.drev");
-    const auto tdsIn = [](const fs::path& saved) {
-        return drev::test::fileNumber(documentOf(saved).selectSingleNode("//tblDREVCases/TDS").text());
-    };
     const double heldTds = tdsIn(file).value();
     const plant_limits::Span range = plant_limits::EnteredTotalMgL;
     std::vector<double> typed = {range.lowest, std::nextafter(range.lowest, -1.0), -1.0, 1e-12,
@@ -715,12 +737,7 @@ TEST_F(ProjectRoundTripTest, EveryTdsTheFeedTabTakesIsOneTheOpenTakes) {
     for (const double tds : typed) {
         const std::string text = storage::ShowPlainNumber(tds);
         const double read = storage::ReadNumber(text).value();
-        whileShown = [&](form::frmEntry& form) {
-            form.state.userSetValue({"SSTab1", -1}, form::TabFeed);
-            form.state.userTyped(form::feed_tab::Tds, text);
-            form.state.userLeaves(form::feed_tab::Tds);
-            form.state.userClicked({"mnuFileSave", -1});
-        };
+        whileShown = typingTheTds(text);
         const fs::path edited = projectFile(sample, "tds.drev");
         Outcome outcome = openAndSave(edited);
         ASSERT_FALSE(outcome.refused) << outcome.refusal;
@@ -740,7 +757,6 @@ TEST_F(ProjectRoundTripTest, EveryTdsTheFeedTabTakesIsOneTheOpenTakes) {
     }
 }
 
-
 // A TDS the engineer types on the Feed tab of a case entered as a TDS is an entered value:
 // File > Save writes it as typed, to the digits the file holds, and the file opened again,
 // looked through and saved writes it again. Totals of traces below the chemistry's floors of
@@ -749,11 +765,7 @@ TEST_F(ProjectRoundTripTest, EveryTdsTheFeedTabTakesIsOneTheOpenTakes) {
 // concentration unit the tab offers; 0, which the file would read as none, is refused
 // (above).
 TEST_F(ProjectRoundTripTest, ATdsTypedAsATotalIsSavedAsTypedAndOpensToTheSame) {
-    xml::Document sample = documentOf(fs::path(DREV_SOURCE_DIR) / "data/samples/brackish_one_pass.drev");
-    sample.selectSingleNode("//tblDREVCases/EnterIons").setText("0");
-    const auto tdsIn = [](const fs::path& saved) {
-        return drev::test::fileNumber(documentOf(saved).selectSingleNode("//tblDREVCases/TDS").text()).value();
-    };
+    const xml::Document sample = totalTdsSample();
     const plant_limits::Span range = plant_limits::EnteredTotalMgL;
     std::vector<double> typed = {std::nextafter(range.lowest, 1.0), 1e-9, trace::Calcium, 1e-6, trace::All,
                                  2 * trace::All, 0.001, 0.5, 500.0, 35000, 999999.0, 999999.5,
@@ -767,12 +779,7 @@ TEST_F(ProjectRoundTripTest, ATdsTypedAsATotalIsSavedAsTypedAndOpensToTheSame) {
         const double read = storage::ReadNumber(text).value();
         ASSERT_EQ(read, tds) << text;
         ASSERT_TRUE(range.holds(read)) << text;
-        whileShown = [&](form::frmEntry& form) {
-            form.state.userSetValue({"SSTab1", -1}, form::TabFeed);
-            form.state.userTyped(form::feed_tab::Tds, text);
-            form.state.userLeaves(form::feed_tab::Tds);
-            form.state.userClicked({"mnuFileSave", -1});
-        };
+        whileShown = typingTheTds(text);
         const fs::path edited = projectFile(sample, "total.drev");
         ASSERT_FALSE(openAndSave(edited).refused) << "TDS " << text;
         whileShown = nullptr;
