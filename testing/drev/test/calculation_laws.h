@@ -76,6 +76,8 @@
 #include "drev/model/model.h"
 #include "drev/runtime/network_parts.h"
 #include "drev/runtime/stream_map.h"
+#include "drev/storage/formatting.h"
+#include "drev/storage/numbers.h"
 #include "drev/test/conservation.h"
 #include "drev/test/conservation_model.h"
 #include "drev/test/report_figures.h"
@@ -581,8 +583,14 @@ inline std::optional<int> passMissingItsSetPoint(const std::string& message) {
 // ------------------------------------------------------------------ the entry form
 
 // A number as a field shows it, in the user's region: its value and half a unit in its
-// last place; none for a text that is no number ("None").
+// last place; none for a text that is no number ("None") or that the program does not read
+// as one (with decimal points, "1,5" typed is left as typed and stores nothing: it is the
+// engineer's text, no figure of the case), by the program's own reading of a number.
 inline std::optional<Figure> fieldNumber(const std::string& text, char decimalSeparator) {
+    storage::NumberLocale region;
+    region.decimalSeparator = decimalSeparator;
+    region.groupSeparator = decimalSeparator == ',' ? "." : ",";
+    if (!storage::ReadNumber(text, region)) return std::nullopt;
     std::string plain;
     for (char c : text) {
         if (c == decimalSeparator) plain += '.';

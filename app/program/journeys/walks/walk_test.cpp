@@ -548,6 +548,15 @@ TEST(Walk, ATdsTheFeedTabTakesIsOneTheOpenOfACopyTakes) {
                            "copyopen\telsewhere/walk-3.drev\t\tNo\twalk-5.drev", "save\tmnuFile/mnuFileSave\t\t\twalk-6.drev"});
 }
 
+// "1,5" typed as the feed's pH where numbers are written with a decimal point: the field
+// keeps the text and stores nothing, as with any text that is no number, and GO calculates
+// at the case's pH. The walk's check read the text as 15 beside the grid's pH; a text the
+// program does not read as a number is the engineer's, no figure of the case.
+TEST(Walk, AFeedPhTextTheProgramDoesNotReadIsTheEngineersTextNotAFigureOfTheCase) {
+    replayHolds(98000092, {"tab\tFeed\t\t\t", "enter\ttxtFeed_5\t1,5\tNo\t", "tab\tConfiguration\t\t\t",
+                           "switchon\tchkRecircle_1\tgo:0\tNo\t"});
+}
+
 // A file received and opened, then the same sample received again under the name of the
 // open project's file: the walk wrote over the open project's file, which is another
 // program's save that the walk did not expect. Not over the open project's own file: the
