@@ -81,6 +81,7 @@
 #include "drev/test/conservation.h"
 #include "drev/test/conservation_model.h"
 #include "drev/test/report_figures.h"
+#include "drev/test/run_notices.h"
 #include "drev/test/scaling_shown.h"
 
 namespace drev::test::laws {
@@ -571,14 +572,7 @@ inline Breaches reportBreaches(const std::filesystem::path& detailed, const std:
     }
 }
 
-// The pass a message of a run names as one whose feed pump missed its set point ("Pass 1:
-// the feed pump cannot bring the permeate flow …"); none for any other message.
-inline std::optional<int> passMissingItsSetPoint(const std::string& message) {
-    static const std::regex missed(R"(^Pass ([0-9]+): the feed pump cannot bring the permeate flow )");
-    std::smatch pass;
-    if (!std::regex_search(message, pass, missed)) return std::nullopt;
-    return std::stoi(pass[1].str());
-}
+using drev::test::passMissingItsSetPoint;
 
 // ------------------------------------------------------------------ the entry form
 

@@ -42,6 +42,7 @@
 #include "drev/test/project_generator.h"
 #include "drev/test/project_round_trip.h"
 #include "drev/test/replaced_files.h"
+#include "drev/test/run_notices.h"
 
 namespace drev::rules::testing::property {
 
@@ -338,12 +339,10 @@ protected:
     // The passes whose feed pump a run told it could not bring to its set point ("Pass 1: the
     // feed pump cannot bring the permeate flow …"): their report gives what the pump gave.
     static std::set<std::size_t> passesMissingTheirSetPoint(const std::vector<MessageRequest>& told) {
-        static const std::regex missed(R"(^Pass ([0-9]+): the feed pump cannot bring the permeate flow )");
         std::set<std::size_t> passes;
-        for (const MessageRequest& message : told) {
-            std::smatch pass;
-            if (std::regex_search(message.text, pass, missed)) passes.insert(std::stoul(pass[1].str()));
-        }
+        for (const MessageRequest& message : told)
+            if (const std::optional<int> pass = drev::test::passMissingItsSetPoint(message.text))
+                passes.insert(static_cast<std::size_t>(*pass));
         return passes;
     }
 
